@@ -1,0 +1,84 @@
+#include "fonts.h"
+
+#include <QDir>
+#include <QFont>
+#include <QFontDatabase>
+#include <QMap>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QStringList>
+#include <QtDebug>
+
+namespace pizarra {
+
+namespace {
+
+// The families the screens ask for, and the file-name prefix of the shipped face behind each.
+// "Designer" is a name of our own: the display face has its own family name.
+struct FamilyFiles {
+    const char* family;
+    const char* filePrefix;
+};
+constexpr FamilyFiles kFamilies[] = {
+    {"Designer", "fredoka-"},
+    {"Nunito", "nunito-"},
+    {"Poppins", "poppins-"},
+};
+
+} // namespace
+
+void registerFonts() {
+    static QMutex mutex;
+    static bool done = false;
+    QMutexLocker lock(&mutex);
+    if (done) {
+        return;
+    }
+    done = true;
+    registerFontsFrom(QStringLiteral(":/assets/fonts"));
+}
+
+void registerFontsFrom(const QString& folder) {
+    // Every file is loaded, the ones that no family above names as well: the folder is the list.
+    const QStringList files =
+        QDir(folder).entryList({QStringLiteral("*.woff"), QStringLiteral("*.woff2"),
+                                QStringLiteral("*.ttf"), QStringLiteral("*.otf")},
+                               QDir::Files, QDir::Name);
+    QMap<QString, QString> familyOfFile; // by file name, so the choice below never varies
+    for (const QString& file : files) {
+        const QString path = folder + u'/' + file;
+        const int id = QFontDatabase::addApplicationFont(path);
+        const QStringList families =
+            id < 0 ? QStringList{} : QFontDatabase::applicationFontFamilies(id);
+        if (families.isEmpty()) {
+            qWarning("font file %s could not be loaded", qPrintable(path));
+            continue;
+        }
+        familyOfFile.insert(file, families.first());
+    }
+
+    for (const FamilyFiles& wanted : kFamilies) {
+        const QString name = QString::fromLatin1(wanted.family);
+        QString real;
+        for (auto it = familyOfFile.cbegin(); it != familyOfFile.cend(); ++it) {
+            if (it.key().startsWith(QLatin1String(wanted.filePrefix))) {
+                real = it.value();
+                break;
+            }
+        }
+        if (real.isEmpty()) {
+            qWarning("font family %s: no shipped file loaded, the default face is used",
+                     qPrintable(name));
+            continue;
+        }
+        if (real != name) {
+            QFont::insertSubstitution(name, real);
+        }
+    }
+}
+
+QString assetUrl(const QString& relativePath) {
+    return QStringLiteral("qrc:/") + relativePath;
+}
+
+} // namespace pizarra

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package that the build, the tests, the benchmarks and the demo need.
+# Safe to run again: apt-get skips what is already there.
+set -euo pipefail
+if [ "$(id -u)" -ne 0 ]; then
+  echo "install-deps.sh: run as root (or through sudo)" >&2
+  exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+apt-get update
+apt-get install -y --no-install-recommends \
+  build-essential cmake ninja-build pkg-config git ca-certificates \
+  qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools libqt6quicktest6 qt6-qpa-plugins \
+  qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates \
+  qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml-workerscript \
+  qml6-module-qttest qt6-image-formats-plugins \
+  nlohmann-json3-dev libcpp-httplib-dev libssl-dev openssl \
+  libbenchmark-dev \
+  xvfb xauth libgl1-mesa-dri fonts-dejavu-core

@@ -1,0 +1,83 @@
+import QtQuick
+import QtQuick.Layouts
+import Pizarra
+
+// An ordinary animal-lottery panel: header image, name, titles and one line per draw.
+PanelCard {
+    id: panel
+
+    required property string name
+    required property url headerImage
+    required property real nameFontDivisor
+    required property string thirdTitle
+    required property bool compact
+    required property var lines
+
+    Column {
+        id: column
+
+        anchors.fill: parent
+        anchors.topMargin: panel.h / 100
+
+        Item {
+            width: parent.width
+            height: panel.h / 15
+
+            AssetImage {
+                objectName: "headerImage"
+                anchors.centerIn: parent
+                height: parent.height
+                width: Math.min(panel.w / 5, parent.width)
+                source: panel.headerImage
+            }
+        }
+
+        Text {
+            objectName: "lotteryName"
+            width: parent.width
+            text: panel.name
+            font.family: "Nunito"
+            font.bold: true
+            font.pixelSize: Math.max(1, panel.h / panel.nameFontDivisor)
+            horizontalAlignment: Text.AlignHCenter
+            elide: Text.ElideRight
+        }
+
+        Item {
+            width: parent.width
+            height: panel.h / 100
+        }
+
+        RowLayout {
+            objectName: "titles"
+            width: parent.width
+            spacing: 0
+
+            Repeater {
+                model: ["Hora", "Número", panel.thirdTitle]
+                TitleCell {
+                    required property string modelData
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    text: modelData
+                    fontSize: panel.h / 50
+                }
+            }
+        }
+
+        ListView {
+            objectName: "lines"
+            width: Math.min(panel.w / 2, parent.width)
+            height: panel.h / 1.6
+            interactive: false
+            clip: true
+            model: panel.lines
+            delegate: ResultLine {
+                w: panel.w
+                h: panel.h
+                compact: panel.compact
+                width: ListView.view.width
+            }
+        }
+    }
+}

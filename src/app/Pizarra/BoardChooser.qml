@@ -1,0 +1,108 @@
+import QtQuick
+import QtQuick.Controls
+import Pizarra
+
+// Which board this display shows. A choice is stored, then its board is pushed; dismissing the
+// dialog stores nothing.
+Dialog {
+    id: dialog
+
+    required property real w
+    required property real h
+    signal chosen(string identifier)
+
+    parent: Overlay.overlay
+    modal: true
+    closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+    anchors.centerIn: parent
+    title: "Opciones de apuestas"
+
+    header: Label {
+        text: dialog.title
+        color: "black"
+        font.family: "Poppins"
+        font.bold: true
+        font.pixelSize: Math.max(1, dialog.h / 50)
+        padding: 24
+        bottomPadding: 0
+    }
+
+    contentItem: Flickable {
+        implicitWidth: dialog.w / 5
+        implicitHeight: dialog.h / 3
+        contentWidth: width
+        contentHeight: choices.height
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        Column {
+            id: choices
+
+            width: parent.width
+
+            Text {
+                width: parent.width
+                text: "¿Qué pantalla desea ver?"
+                color: "black"
+                font.family: "Poppins"
+                font.bold: true
+                font.pixelSize: Math.max(1, dialog.h / 50)
+                wrapMode: Text.Wrap
+            }
+
+            Repeater {
+                model: [{
+                        "label": "Animalitos",
+                        "identifier": "main",
+                        "color": Look.background,
+                        "side": dialog.w / 40
+                    }, {
+                        "label": "Lotería",
+                        "identifier": "loteria",
+                        "color": Look.plainBlue,
+                        "side": dialog.w / 30
+                    }, {
+                        "label": "Ambas pantallas",
+                        "identifier": "doble",
+                        "color": Look.plainGreen,
+                        "side": dialog.w / 110
+                    }]
+
+                Item {
+                    id: slot
+
+                    required property var modelData
+                    required property int index
+
+                    width: choices.width
+                    height: (index === 0 ? dialog.h / 30 : dialog.h / 60) + dialog.h / 15 + dialog.h / 100
+
+                    Button {
+                        objectName: "choice_" + slot.modelData.identifier
+                        y: slot.index === 0 ? dialog.h / 30 : dialog.h / 60
+                        height: dialog.h / 15
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        topPadding: dialog.h / 70
+                        bottomPadding: dialog.h / 100
+                        leftPadding: slot.modelData.side
+                        rightPadding: slot.modelData.side
+                        background: Rectangle {
+                            color: slot.modelData.color
+                            radius: 4
+                        }
+                        contentItem: Text {
+                            text: slot.modelData.label
+                            color: "white"
+                            font.family: "Poppins"
+                            font.bold: true
+                            font.pixelSize: Math.max(1, dialog.h / 50)
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                        }
+                        onClicked: dialog.chosen(slot.modelData.identifier)
+                    }
+                }
+            }
+        }
+    }
+}

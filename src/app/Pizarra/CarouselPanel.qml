@@ -1,0 +1,118 @@
+import QtQuick
+import QtQuick.Layouts
+import Pizarra
+
+// The "Carrusel Millonario" panel: time and three results per draw.
+PanelCard {
+    id: panel
+
+    required property string name
+    required property var lines
+
+    Column {
+        anchors.fill: parent
+        anchors.topMargin: panel.h / 100
+
+        Item {
+            width: parent.width
+            height: panel.h / 20
+
+            AssetImage {
+                anchors.centerIn: parent
+                height: parent.height
+                width: Math.min(panel.w / 5, parent.width)
+                source: Look.carouselHeader
+            }
+        }
+
+        Text {
+            objectName: "lotteryName"
+            width: parent.width
+            text: panel.name
+            font.family: "Nunito"
+            font.bold: true
+            font.pixelSize: Math.max(1, panel.h / 35)
+            horizontalAlignment: Text.AlignHCenter
+            elide: Text.ElideRight
+        }
+
+        Item {
+            width: parent.width
+            height: panel.h / 150
+        }
+
+        RowLayout {
+            objectName: "titles"
+            width: parent.width
+            spacing: 0
+
+            TitleCell {
+                Layout.preferredWidth: panel.w / 30
+                text: "Hora"
+                fontSize: panel.h / 63
+            }
+            TitleCell {
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                text: "Núm"
+                fontSize: panel.h / 63
+            }
+            TitleCell {
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                text: "Núm"
+                fontSize: panel.h / 63
+            }
+            TitleCell {
+                Layout.preferredWidth: panel.w / 30
+                text: "Zod"
+                fontSize: panel.h / 63
+            }
+        }
+
+        ListView {
+            objectName: "lines"
+            width: Math.min(panel.w / 2, parent.width)
+            height: panel.h / 1.2
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            model: panel.lines
+            delegate: RowLayout {
+                id: line
+
+                required property var modelData
+
+                width: ListView.view.width
+                height: panel.h / 20
+                spacing: 0
+
+                LineCell {
+                    Layout.preferredWidth: panel.w / 30
+                    Layout.fillHeight: true
+
+                    Text {
+                        anchors.centerIn: parent
+                        text: line.modelData.hora
+                        font.family: "Nunito"
+                        font.bold: true
+                        font.pixelSize: Math.max(1, panel.w / 140)
+                    }
+                }
+
+                Repeater {
+                    model: 3
+                    CarouselResult {
+                        required property int index
+                        Layout.fillWidth: index < 2
+                        Layout.preferredWidth: index < 2 ? 1 : panel.w / 40
+                        Layout.fillHeight: true
+                        letters: line.modelData.letras[index]
+                        digits: line.modelData.digitos[index]
+                        fontSize: panel.w / 140
+                        topGap: panel.h / 100
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,79 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Pizarra
+
+// The boards' header bar: logo, version, title and the log-out button.
+Rectangle {
+    id: bar
+
+    required property real w
+    required property real h
+    signal logOutClicked
+
+    color: "white"
+    implicitWidth: w
+    implicitHeight: h / 14
+
+    RowLayout {
+        id: row
+
+        anchors.fill: parent
+        anchors.topMargin: bar.h / 100
+        anchors.bottomMargin: bar.h / 100
+        spacing: 0
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            AssetImage {
+                anchors.centerIn: parent
+                width: Math.min(bar.w / 15, parent.width)
+                height: Math.min(bar.h / 15, parent.height)
+                source: Look.productLogo
+            }
+        }
+
+        Text {
+            text: Look.version
+            font.family: "Nunito"
+            font.pixelSize: Math.max(1, bar.h / 70)
+            color: "black"
+        }
+
+        Text {
+            Layout.leftMargin: bar.w / 8
+            Layout.rightMargin: bar.w / 8
+            text: "RESULTADOS DE LOTERÍAS"
+            font.family: "Designer"
+            font.bold: true
+            font.pixelSize: Math.max(1, bar.h / 35)
+            color: Look.title
+        }
+
+        Button {
+            id: logOut
+
+            objectName: "logOutButton"
+            Layout.preferredWidth: bar.w / 8
+            Layout.preferredHeight: Math.min(bar.h / 10, row.height)
+            flat: true
+            padding: 0
+            background: Rectangle {
+                color: "transparent"
+                border.color: "white"
+                border.width: 1
+                radius: 2
+            }
+            contentItem: Item {
+                LogOutIcon {
+                    anchors.centerIn: parent
+                    width: Math.max(8, bar.h / 45)
+                    height: width
+                }
+            }
+            onClicked: bar.logOutClicked()
+        }
+    }
+}

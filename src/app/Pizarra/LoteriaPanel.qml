@@ -1,0 +1,128 @@
+import QtQuick
+import QtQuick.Layouts
+import Pizarra
+
+// One lottery of a pair page: heading with name and logo, column titles, and its draws.
+Rectangle {
+    id: root
+
+    required property var panel
+    required property bool isLower
+    required property real listHeight
+    required property real w
+    required property real h
+
+    color: "white"
+    radius: 10
+    clip: true
+
+    Column {
+        anchors.fill: parent
+
+        Rectangle {
+            objectName: "heading"
+            width: parent.width
+            height: Math.max(name.implicitHeight, logo.height) + root.h / 100
+            color: "white"
+            border.color: Look.cellBorder
+            border.width: 1
+            radius: 10
+
+            Text {
+                id: name
+
+                objectName: "lotteryName"
+                anchors.left: parent.left
+                anchors.right: logo.left
+                anchors.leftMargin: 6
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.panel.name
+                font.family: "Nunito"
+                font.bold: true
+                font.pixelSize: Math.max(1, root.h / root.panel.titleDivisor)
+                horizontalAlignment: Text.AlignLeft
+                verticalAlignment: Text.AlignVCenter
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+            }
+
+            AssetImage {
+                id: logo
+
+                objectName: "logo"
+                anchors.right: parent.right
+                anchors.rightMargin: 4
+                anchors.verticalCenter: parent.verticalCenter
+                source: root.panel.logo
+                width: root.w / root.panel.logoWidthDivisor
+                // The height follows the image's proportions.
+                height: implicitWidth > 0 ? width * implicitHeight / implicitWidth : width
+            }
+        }
+
+        RowLayout {
+            objectName: "titles"
+            width: parent.width
+            spacing: 0
+
+            Repeater {
+                model: root.panel.headers
+                TitleCell {
+                    required property string modelData
+                    required property int index
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    text: modelData
+                    fontSize: index === 0 ? root.h / 63 : root.h / 65
+                }
+            }
+        }
+
+        ListView {
+            objectName: "lines"
+            width: parent.width
+            height: root.listHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            model: root.panel.lines
+            delegate: RowLayout {
+                id: line
+
+                required property var modelData
+
+                width: ListView.view.width
+                spacing: 0
+
+                Repeater {
+                    model: line.modelData
+                    LineCell {
+                        id: cell
+
+                        required property string modelData
+                        required property int index
+
+                        // Tighter padding: the single-column lottery's cells, the lower panel's
+                        // second value.
+                        readonly property real pad: (root.panel.singleColumn && index < 2)
+                                                    || (root.isLower && index === 2) ? root.h / 150 : root.h / 100
+
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        Layout.preferredHeight: text.implicitHeight + 2 * pad
+
+                        Text {
+                            id: text
+
+                            anchors.centerIn: parent
+                            text: cell.modelData
+                            font.family: "Nunito"
+                            font.bold: true
+                            font.pixelSize: Math.max(1, root.h / 50)
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,68 @@
+import QtQuick
+import Pizarra
+
+// Five pages abreast, snapping, no space before the first or after the last. Reports every page it
+// reaches, whether by its own animation or by a drag, and animates to a page when the board asks.
+ListView {
+    id: strip
+
+    required property var boardState
+
+    readonly property real pageWidth: width / 5
+    property int reportedPage: 0
+
+    orientation: ListView.Horizontal
+    snapMode: ListView.SnapToItem
+    boundsBehavior: Flickable.StopAtBounds
+    clip: true
+    reuseItems: false
+    cacheBuffer: 0
+    model: boardState.panels
+
+    // The page at the strip's left edge.
+    function pageAt(x) {
+        return pageWidth > 0 ? Math.round((x - originX) / pageWidth) : 0;
+    }
+
+    // The strip cannot pass its last page: (panels - 5), or 0.
+    function animateTo(page) {
+        const target = Math.max(0, Math.min(page, count - 5));
+        const from = contentX;
+        positionViewAtIndex(target, ListView.Beginning);
+        const to = contentX;
+        contentX = from;
+        if (to === from)
+            return;
+        pager.stop();
+        pager.from = from;
+        pager.to = to;
+        pager.start();
+    }
+
+    onContentXChanged: {
+        const page = pageAt(contentX);
+        if (page !== reportedPage && page >= 0) {
+            reportedPage = page;
+            boardState.pageReached(page);
+        }
+    }
+    onCountChanged: if (count === 0)
+        reportedPage = 0
+
+    NumberAnimation {
+        id: pager
+
+        target: strip
+        property: "contentX"
+        duration: Timing.animationMs
+        easing.type: Easing.BezierSpline
+        easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1]
+    }
+
+    Connections {
+        target: strip.boardState
+        function onAnimateToPage(page) {
+            strip.animateTo(page);
+        }
+    }
+}

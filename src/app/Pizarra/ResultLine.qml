@@ -1,0 +1,75 @@
+import QtQuick
+import Pizarra
+
+// One draw of an ordinary panel: time, number with the animal's name, and its picture.
+Item {
+    id: line
+
+    required property var modelData
+    required property real w
+    required property real h
+    required property bool compact
+
+    readonly property real third: width / 3
+    readonly property real timeTop: compact ? h / 110 : h / 200
+    readonly property real pictureHeight: compact ? h / 18 : h / 20
+
+    height: Math.max(timeTop + h / 20, h / 250 + h / 20, pictureHeight)
+
+    LineCell {
+        objectName: "timeCell"
+        x: line.w / 100
+        y: line.timeTop
+        width: Math.max(0, line.third - 2 * line.w / 100)
+        height: line.h / 20
+
+        Text {
+            anchors.centerIn: parent
+            text: line.modelData.hora
+            font.family: "Nunito"
+            font.bold: true
+            font.pixelSize: Math.max(1, line.w / 100)
+        }
+    }
+
+    LineCell {
+        objectName: "numberCell"
+        x: line.third
+        y: line.h / 250
+        width: line.third
+        height: line.h / 20
+
+        Column {
+            anchors.centerIn: parent
+            height: line.w / 36
+
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: line.modelData.numero
+                font.family: "Nunito"
+                font.bold: true
+                font.pixelSize: Math.max(1, line.w / 105)
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: line.modelData.nombre
+                font.family: "Nunito"
+                font.bold: true
+                font.pixelSize: Math.max(1, line.modelData.smallName ? line.w / 200 : line.w / 150)
+            }
+        }
+    }
+
+    LineCell {
+        objectName: "pictureCell"
+        x: 2 * line.third + line.w / 100
+        width: Math.max(0, line.third - 2 * line.w / 100)
+        height: line.pictureHeight
+
+        FadeInImage {
+            anchors.fill: parent
+            anchors.margins: 2
+            source: line.modelData.imagen
+        }
+    }
+}

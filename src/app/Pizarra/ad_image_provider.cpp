@@ -1,0 +1,98 @@
+#include "ad_image_provider.h"
+
+#include "http_client.h"
+#include "log_categories.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImageReader>
+#include <QPointer>
+#include <QQuickTextureFactory>
+#include <QUrl>
+
+namespace {
+
+// One client for all advertising downloads; first made by the provider's constructor, on the GUI
+// thread, where every request then runs.
+pizarra::HttpClient* adClient() {
+    static auto* client = new pizarra::HttpClient(QCoreApplication::instance());
+    return client;
+}
+
+QImage decodeCapped(const QByteArray& bytes, QString* error) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() ||
+        static_cast<qint64>(size.width()) * size.height() > AdImageProvider::kMaxPixels) {
+        *error = QStringLiteral("image too large or unreadable: %1x%2")
+                     .arg(size.width())
+                     .arg(size.height());
+        return {};
+    }
+    QImage image = reader.read();
+    if (image.isNull())
+        *error = reader.errorString();
+    return image;
+}
+
+class AdImageResponse : public QQuickImageResponse {
+public:
+    QQuickTextureFactory* textureFactory() const override {
+        return QQuickTextureFactory::textureFactoryForImage(m_image);
+    }
+    QString errorString() const override { return m_error; }
+
+    void start(const QUrl& url) {
+        if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https")) {
+            finish({}, QStringLiteral("not an http(s) URL"));
+            return;
+        }
+        QPointer<AdImageResponse> self(this);
+        adClient()->get(
+            url, AdImageProvider::kDeadlineMs, this,
+            [self](const pizarra::HttpResult& result) {
+                if (!self)
+                    return;
+                if (!result.ok || result.status != 200) {
+                    self->finish({}, result.ok ? QStringLiteral("status %1").arg(result.status)
+                                               : result.error);
+                    return;
+                }
+                QString error;
+                QImage image = decodeCapped(result.body, &error);
+                self->finish(std::move(image), error);
+            },
+            AdImageProvider::kMaxBytes);
+    }
+
+private:
+    void finish(QImage image, const QString& error) {
+        m_image = std::move(image);
+        m_error = error;
+        if (!error.isEmpty())
+            qCWarning(lcNet) << "advertising image not shown:" << error;
+        emit finished();
+    }
+
+    QImage m_image;
+    QString m_error;
+};
+
+} // namespace
+
+AdImageProvider::AdImageProvider() {
+    adClient();
+}
+
+QQuickImageResponse* AdImageProvider::requestImageResponse(const QString& id, const QSize&) {
+    auto* response = new AdImageResponse;
+    // The response lives on the GUI thread with the network client that serves it.
+    response->moveToThread(QCoreApplication::instance()->thread());
+    const QUrl url(QUrl::fromPercentEncoding(id.toUtf8()), QUrl::StrictMode);
+    QMetaObject::invokeMethod(
+        response, [response, url] { response->start(url); }, Qt::QueuedConnection);
+    return response;
+}

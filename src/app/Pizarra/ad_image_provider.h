@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QQuickAsyncImageProvider>
+
+// Loads advertising images as "image://ad/<percent-encoded URL>" through the application's network
+// policy (http or https only, TLS verified, deadline, body cap) and decodes them with a pixel cap,
+// so that a hostile or slow advertising host can neither exhaust memory nor hold up the board.
+class AdImageProvider : public QQuickAsyncImageProvider {
+public:
+    static constexpr qint64 kMaxBytes = 8 * 1024 * 1024;
+    static constexpr qint64 kMaxPixels = 16 * 1024 * 1024;
+    static constexpr int kDeadlineMs = 20'000;
+
+    AdImageProvider(); // on the GUI thread
+
+    QQuickImageResponse* requestImageResponse(const QString& id,
+                                              const QSize& requestedSize) override;
+};

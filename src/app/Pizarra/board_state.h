@@ -1,0 +1,87 @@
+#pragma once
+
+#include "json.h"
+#include "results_document.h"
+
+#include <QObject>
+#include <QQmlParserStatus>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+class QAbstractItemModel;
+
+namespace pizarra {
+class AccountService;
+class ResultsFeed;
+} // namespace pizarra
+
+// The cycle that both boards run: a fetch at creation and on every refresh tick, the strip moving
+// on two pages per refresh tick, the banner rotating on every advertising tick. "Building" the
+// board re-derives its panels and banner from the copy it holds. Destroying the state is dispose.
+class BoardState : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(QAbstractItemModel* panels READ panelModel CONSTANT)
+    Q_PROPERTY(int panelCount READ panelCount NOTIFY built)
+    Q_PROPERTY(QString bannerUrl READ bannerUrl NOTIFY built)
+    Q_PROPERTY(qint64 currentAd READ currentAd NOTIFY built)
+    Q_PROPERTY(int currentPage READ currentPage NOTIFY currentPageChanged)
+    Q_PROPERTY(int advertisingCount READ advertisingCount NOTIFY built)
+public:
+    ~BoardState() override;
+
+    virtual QAbstractItemModel* panelModel() const = 0;
+    virtual int panelCount() const = 0;
+    QString bannerUrl() const { return m_bannerUrl; }
+    qint64 currentAd() const { return m_currentAd; }
+    int currentPage() const { return m_currentPage; }
+    int advertisingCount() const;
+
+    // The strip reached page index (by animation or by a drag).
+    Q_INVOKABLE void pageReached(int index);
+    // A build of the board (the view calls it when the window size changes).
+    Q_INVOKABLE void build();
+    // The log-out sequence; on success the sign-in screen is pushed over this board.
+    Q_INVOKABLE void logOut();
+
+    // The ticks, public so that tests can drive them without waiting.
+    Q_INVOKABLE void refreshTick();
+    Q_INVOKABLE void advertisingTick();
+    void fetchData();
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+signals:
+    void built();
+    void currentPageChanged();
+    // The strip should animate to page over the paging duration.
+    void animateToPage(int page);
+
+protected:
+    explicit BoardState(pizarra::BoardKind kind, QObject* parent = nullptr);
+
+    // The board's own part of the document.
+    virtual void initState() = 0;
+    virtual void storeBoardPart(const pizarra::Json& part) = 0;
+    virtual void nuevoWidget() = 0;
+    virtual qsizetype boundEntries() const = 0; // N of the refresh tick
+
+    void startTimer();
+    void tiempPublicidad();
+
+private:
+    void onParts(const pizarra::DocumentParts& parts);
+
+    pizarra::Json m_publicidad = pizarra::Json::array();
+    qint64 m_currentAd = 0;
+    int m_currentPage = 0;
+    QString m_bannerUrl;
+    std::unique_ptr<QTimer> m_timer;  // refresh
+    std::unique_ptr<QTimer> m_timer2; // advertising
+    std::unique_ptr<pizarra::ResultsFeed> m_feed;
+    std::unique_ptr<pizarra::AccountService> m_account;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+namespace pizarra {
+class AccountService;
+}
+
+// The sign-in screen's state: runs the sign-in and the board chooser's choice.
+class InicioSesionState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+public:
+    explicit InicioSesionState(QObject* parent = nullptr);
+    ~InicioSesionState() override;
+
+    // One sign-in per call, with the texts exactly as typed.
+    Q_INVOKABLE void signIn(const QString& user, const QString& password);
+    // Stores the board identifier and pushes its screen; false (nothing opened) when the store
+    // fails.
+    Q_INVOKABLE bool choose(const QString& boardIdentifier);
+
+signals:
+    void signedIn();                      // open the board chooser
+    void refused(const QString& message); // show the sign-in error dialog
+
+private:
+    std::unique_ptr<pizarra::AccountService> m_account;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <QQmlParserStatus>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+// The two-stage start-up gate: reads the signed-in flag, then (only when it is exactly true) the
+// board identifier, each as an asynchronous step, and settles on the first screen.
+class StartupGate : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(Stage stage READ stage NOTIFY stageChanged)
+    Q_PROPERTY(QString screen READ screen NOTIFY stageChanged)
+public:
+    enum class Stage { ReadingFlag, ReadingScreen, Done };
+    Q_ENUM(Stage)
+
+    explicit StartupGate(QObject* parent = nullptr) : QObject(parent) {}
+
+    Stage stage() const { return m_stage; }
+    // The chosen screen's name, once stage is Done.
+    QString screen() const { return m_screen; }
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+signals:
+    void stageChanged();
+
+private:
+    void readFlag();
+    void readScreen();
+    void settle(const QString& screen);
+
+    Stage m_stage = Stage::ReadingFlag;
+    QString m_screen;
+};

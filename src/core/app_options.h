@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+namespace pizarra {
+
+struct AppOptions {
+    QString serviceUrl; // empty: the build's default
+    bool demo = false;
+    QString screenshotFile;   // empty: no screenshot
+    QSize size;               // invalid: the default window size
+    double afterSeconds = -1; // screenshot delay; < 0: the default
+    bool fullscreen = false;
+    bool help = false;
+    bool version = false;
+};
+
+struct OptionsOutcome {
+    AppOptions options;
+    QString error; // non-empty: print it and exit with code 2
+};
+
+// Parses the command line (arguments[0] is the program).
+OptionsOutcome parseAppOptions(const QStringList& arguments);
+
+QString appOptionsHelp();
+
+} // namespace pizarra

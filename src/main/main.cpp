@@ -1,0 +1,159 @@
+#include "app_options.h"
+#include "app_setup.h"
+#include "demo_service.h"
+#include "device_settings.h"
+#include "log_categories.h"
+#include "service_config.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(PizarraPlugin)
+
+namespace {
+
+constexpr double kDefaultScreenshotDelay = 6.0;
+
+void fail(const QString& message) {
+    std::fprintf(stderr, "pizarra: %s\n", qPrintable(message));
+}
+
+bool hasDisplay() {
+#if defined(Q_OS_LINUX)
+    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
+           qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+#else
+    return true;
+#endif
+}
+
+// A demo display that has never been used starts signed in as the demo user, so that it shows a
+// board at once; logging out shows the sign-in screen as on a real display.
+void signInDemoDisplay() {
+    using pizarra::DeviceSettings;
+    auto& settings = DeviceSettings::instance();
+    const bool fresh = settings.verLogueo() == std::optional<bool>(false) &&
+                       settings.vepantalla() == std::optional<QString>(QString()) &&
+                       DeviceSettings::LogOut::verId() == std::optional<QString>(QString());
+    if (fresh) {
+        DeviceSettings::SignIn::guadarid(QString::fromLatin1(pizarra::demo::kDemoUserId));
+        DeviceSettings::SignIn::guardarStatus();
+    }
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const pizarra::OptionsOutcome parsed = pizarra::parseAppOptions(arguments);
+    if (!parsed.error.isEmpty()) {
+        fail(parsed.error);
+        return 2;
+    }
+    pizarra::AppOptions options = parsed.options;
+    if (options.help) {
+        std::fputs(qPrintable(pizarra::appOptionsHelp()), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("pizarra %s\n", PIZARRA_VERSION);
+        return 0;
+    }
+
+    // Without a display the board still does its job visibly: offscreen, then a screenshot.
+    const bool headless = !hasDisplay();
+    if (headless || !options.screenshotFile.isEmpty()) {
+        if (headless)
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    }
+    if (headless && options.screenshotFile.isEmpty())
+        options.screenshotFile = QStringLiteral("pizarra-screenshot.png");
+
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Pizarra"));
+    QCoreApplication::setApplicationName(options.demo ? QStringLiteral("pizarra-demo")
+                                                      : QStringLiteral("pizarra"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PIZARRA_VERSION));
+    pizarra::installLogFile();
+
+    std::unique_ptr<pizarra::demo::DemoService> demo;
+    QUrl serviceUrl;
+    if (options.demo) {
+        demo = std::make_unique<pizarra::demo::DemoService>();
+        if (!demo->start()) {
+            fail(QStringLiteral("the demo results service could not start"));
+            return 1;
+        }
+        serviceUrl = demo->baseUrl();
+        std::printf("Demo results service at %s (user \"%s\", password \"%s\")\n",
+                    qPrintable(serviceUrl.toString()), pizarra::demo::kDemoUser,
+                    pizarra::demo::kDemoPassword);
+        std::fflush(stdout);
+        pizarra::DeviceSettings::configure(QStringLiteral("Pizarra"),
+                                           QStringLiteral("pizarra-demo"));
+        signInDemoDisplay();
+    } else {
+        const QString given = options.serviceUrl.isEmpty()
+                                  ? QStringLiteral(PIZARRA_DEFAULT_SERVICE_URL)
+                                  : options.serviceUrl;
+        if (given.isEmpty()) {
+            fail(QStringLiteral("no results service URL: pass --service-url https://... "
+                                "(or --demo to try the board)"));
+            return 2;
+        }
+        serviceUrl = QUrl(given, QUrl::StrictMode);
+        if (const QString why = pizarra::ServiceConfig::validate(serviceUrl); !why.isEmpty()) {
+            fail(QStringLiteral("unusable service URL \"%1\": %2").arg(given, why));
+            return 2;
+        }
+        pizarra::DeviceSettings::configure(QStringLiteral("Pizarra"), QStringLiteral("pizarra"));
+    }
+    pizarra::ServiceConfig::setBaseUrl(serviceUrl);
+
+    QQmlApplicationEngine engine;
+    pizarra::setUpEngine(engine);
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Pizarra/Main.qml")));
+    auto* window = engine.rootObjects().isEmpty()
+                       ? nullptr
+                       : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    if (!window) {
+        fail(QStringLiteral("the user interface could not be loaded"));
+        return 1;
+    }
+    if (options.size.isValid())
+        window->resize(options.size);
+    if (options.fullscreen)
+        window->showFullScreen();
+
+    if (!options.screenshotFile.isEmpty()) {
+        const double after =
+            options.afterSeconds >= 0 ? options.afterSeconds : kDefaultScreenshotDelay;
+        const QString file = QFileInfo(options.screenshotFile).absoluteFilePath();
+        QTimer::singleShot(static_cast<int>(after * 1000), window, [window, file] {
+            const QImage image = window->grabWindow();
+            if (image.isNull() || !image.save(file, "PNG")) {
+                fail(QStringLiteral("could not write the screenshot to %1").arg(file));
+                QCoreApplication::exit(1);
+                return;
+            }
+            std::printf("Screenshot written to %s\n", qPrintable(QDir::toNativeSeparators(file)));
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
+    }
+    return app.exec();
+}

@@ -1,0 +1,168 @@
+#include "device_settings.h"
+
+#include "log_categories.h"
+
+#include <QTimer>
+
+namespace pizarra {
+
+namespace {
+
+const QString kLoggedIn = QStringLiteral("loggedIn2");
+const QString kScreen = QStringLiteral("selectedScreen2");
+const QString kUserId = QStringLiteral("idUsuario2");
+
+struct Scope {
+    QString organization = QStringLiteral("Pizarra");
+    QString application = QStringLiteral("pizarra");
+};
+
+Scope& scope() {
+    static Scope s;
+    return s;
+}
+
+const char* statusText(QSettings::Status status) {
+    switch (status) {
+    case QSettings::NoError:
+        return "no error";
+    case QSettings::AccessError:
+        return "access error";
+    case QSettings::FormatError:
+        return "format error";
+    }
+    return "unknown error";
+}
+
+} // namespace
+
+void DeviceSettings::configure(const QString& organization, const QString& application) {
+    scope() = Scope{organization, application};
+    // A store opened under the previous scope must not be used for the new one.
+    instance().reopen();
+}
+
+DeviceSettings& DeviceSettings::instance() {
+    static DeviceSettings settings;
+    return settings;
+}
+
+QSettings* DeviceSettings::store() {
+    if (m_store)
+        return m_store.get();
+    auto settings = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                                scope().organization, scope().application);
+    if (settings->status() != QSettings::NoError) {
+        qCWarning(lcSettings).noquote()
+            << "cannot open the device settings at" << settings->fileName() << "-"
+            << statusText(settings->status());
+        return nullptr;
+    }
+    m_loaded.clear();
+    for (const QString& key : {kLoggedIn, kScreen, kUserId}) {
+        if (settings->contains(key))
+            m_loaded.insert(key, settings->value(key));
+    }
+    m_store = std::move(settings);
+    return m_store.get();
+}
+
+std::optional<bool> DeviceSettings::verLogueo() {
+    if (!store())
+        return std::nullopt;
+    const QVariant value = m_loaded.value(kLoggedIn);
+    if (!value.isValid())
+        return false;
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    // The INI form gives a stored boolean back as its text.
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString();
+        if (text == QLatin1String("true"))
+            return true;
+        if (text == QLatin1String("false"))
+            return false;
+        qCWarning(lcSettings).noquote() << kLoggedIn << "holds a text that is not a boolean";
+        return std::nullopt;
+    }
+    qCWarning(lcSettings).noquote()
+        << kLoggedIn << "holds a value of the wrong type" << value.typeName();
+    return std::nullopt;
+}
+
+std::optional<QString> DeviceSettings::vepantalla() {
+    return readText(kScreen);
+}
+
+std::optional<QString> DeviceSettings::readText(const QString& key) {
+    if (!store())
+        return std::nullopt;
+    const QVariant value = m_loaded.value(key);
+    if (!value.isValid())
+        return QString();
+    if (value.typeId() == QMetaType::QString)
+        return value.toString();
+    qCWarning(lcSettings).noquote() << key << "holds a value of the wrong type" << value.typeName();
+    return std::nullopt;
+}
+
+bool DeviceSettings::write(const QString& key, const QVariant& value) {
+    if (!store())
+        return false;
+    m_loaded.insert(key, value);
+    m_store->setValue(key, value);
+    scheduleFlush();
+    return true;
+}
+
+void DeviceSettings::scheduleFlush() {
+    if (m_flushScheduled)
+        return;
+    m_flushScheduled = true;
+    // Written to disk as soon as the event loop turns, so that a value stored shortly before a
+    // power cut is not lost; nobody waits for it.
+    QTimer::singleShot(0, this, [this] { flush(); });
+}
+
+void DeviceSettings::flush() {
+    m_flushScheduled = false;
+    if (!m_store)
+        return;
+    m_store->sync();
+    if (m_store->status() != QSettings::NoError)
+        qCWarning(lcSettings).noquote()
+            << "could not write the device settings to" << m_store->fileName() << "-"
+            << statusText(m_store->status());
+}
+
+void DeviceSettings::reopen() {
+    m_store.reset();
+    m_loaded.clear();
+    m_flushScheduled = false;
+}
+
+bool DeviceSettings::SignIn::guadarid(const QString& id) {
+    return instance().write(kUserId, id);
+}
+
+bool DeviceSettings::SignIn::guardarStatus() {
+    return instance().write(kLoggedIn, true);
+}
+
+bool DeviceSettings::SignIn::guardarPantalla(const QString& identifier) {
+    return instance().write(kScreen, identifier);
+}
+
+std::optional<QString> DeviceSettings::LogOut::verId() {
+    return instance().readText(kUserId);
+}
+
+bool DeviceSettings::LogOut::guardarStatus() {
+    return instance().write(kLoggedIn, false);
+}
+
+bool DeviceSettings::LogOut::guardarPantalla() {
+    return instance().write(kScreen, QStringLiteral("inicio"));
+}
+
+} // namespace pizarra

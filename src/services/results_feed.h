@@ -1,0 +1,38 @@
+#pragma once
+
+#include "http_client.h"
+#include "results_document.h"
+
+#include <QObject>
+#include <QUrl>
+
+#include <functional>
+
+namespace pizarra {
+
+// Fetches the results document for one board. Fetches overlap freely; an answer to an older
+// request never replaces what a newer one already delivered, and an answer that arrives after the
+// feed is destroyed is dropped.
+class ResultsFeed : public QObject {
+    Q_OBJECT
+public:
+    ResultsFeed(QUrl baseUrl, BoardKind kind, QObject* parent = nullptr);
+
+    // GET /resultados/; returns at once. On status 200 with a readable document, emits
+    // partsReceived once (parts.error tells what was refused).
+    void fetchData();
+
+    QUrl baseUrl() const { return m_baseUrl; }
+
+signals:
+    void partsReceived(const pizarra::DocumentParts& parts);
+
+private:
+    QUrl m_baseUrl;
+    BoardKind m_kind;
+    HttpClient m_http;
+    quint64 m_nextSequence = 1;
+    quint64 m_lastDelivered = 0;
+};
+
+} // namespace pizarra

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "demo_service.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// A running application for view tests: real settings in a temporary folder, the demo service on
+// loopback, periods scaled down, the real Main.qml rendered offscreen.
+class AppHarness {
+public:
+    // periodsDivisor scales every period down (refresh 30 s / divisor, ...).
+    explicit AppHarness(double periodsDivisor = 100.0);
+    ~AppHarness();
+
+    pizarra::demo::DemoService& service() { return *m_service; }
+    QString settingsFile() const;
+
+    // Writes raw values into the device settings before a launch.
+    void store(const QString& key, const QVariant& value);
+    QVariant stored(const QString& key);
+
+    // Loads Main.qml as a new launch; false when it does not load.
+    bool launch(QSize size = QSize(1280, 720));
+    void closeWindow();
+
+    QQuickWindow* window() const { return m_window; }
+    QObject* stack() const;
+    QString topScreen() const;
+    QQuickItem* topItem() const;
+    int depth() const;
+
+    // Waits until the start-up gate has settled on a screen.
+    bool waitForStack(int timeoutMs = 5000);
+
+    static QQuickItem* find(QObject* root, const QString& objectName);
+    static void click(QQuickItem* item);
+    static void typeInto(QQuickItem* field, const QString& text);
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<pizarra::demo::DemoService> m_service;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow* m_window = nullptr;
+    QString m_scope;
+};

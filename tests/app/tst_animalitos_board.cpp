@@ -1,0 +1,230 @@
+#include "support_app.h"
+
+#include "animalitos_panels.h"
+#include "animalitos_state.h"
+#include "periods.h"
+
+#include <QTest>
+
+using pizarra::demo::ScriptedAnswer;
+
+namespace {
+
+// Nine ordinary lotteries and the given advertising URLs.
+QByteArray nineLotteries(const QStringList& adverts) {
+    pizarra::Json doc;
+    doc["publicidad"] = pizarra::Json::array();
+    for (const QString& url : adverts)
+        doc["publicidad"].push_back(url.toStdString());
+    doc["animalitos"] = pizarra::Json::object();
+    for (int i = 1; i <= 9; ++i)
+        doc["animalitos"]["Lotería " + std::to_string(i)] = {"12r-CABALLO 09:00 AM",
+                                                             "x-x-10:00 AM", "fin"};
+    return QByteArray::fromStdString(doc.dump());
+}
+
+ScriptedAnswer answer(const QByteArray& body, int delayMs = 0) {
+    ScriptedAnswer a;
+    a.body = body;
+    a.delayMs = delayMs;
+    return a;
+}
+
+} // namespace
+
+class AnimalitosBoardTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void emptyUntilTheFirstAnswer();
+    void panelsFollowTheDocument();
+    void refreshTicksPageTheStrip();
+    void bannerRotatesThroughAdverts();
+    void dragWritesCurrentPage();
+    void logOutPushesSignInAndTheBoardKeepsPolling();
+    void resizeRelaysEverything();
+
+private:
+    // Launches on the Animalitos board; periods long enough that only the test drives the ticks.
+    AnimalitosState* launchBoard(AppHarness& app, QSize size = QSize(1280, 720));
+    std::unique_ptr<AppHarness> m_app;
+};
+
+void AnimalitosBoardTest::init() {
+    m_app = std::make_unique<AppHarness>(1.0);
+    auto& p = pizarra::Periods::current();
+    p.refreshMs = 3'600'000;
+    p.advertisingMs = 3'600'000;
+    p.animationMs = 100;
+}
+
+AnimalitosState* AnimalitosBoardTest::launchBoard(AppHarness& app, QSize size) {
+    app.store(QStringLiteral("loggedIn2"), true);
+    app.store(QStringLiteral("selectedScreen2"), QStringLiteral("main"));
+    app.store(QStringLiteral("idUsuario2"), QStringLiteral("pantalla/7"));
+    if (!app.launch(size) || !app.waitForStack())
+        return nullptr;
+    return app.topItem() ? app.topItem()->findChild<AnimalitosState*>() : nullptr;
+}
+
+void AnimalitosBoardTest::emptyUntilTheFirstAnswer() {
+    m_app->service().script("/resultados/", answer(nineLotteries({}), 1500));
+    AnimalitosState* state = launchBoard(*m_app);
+    QVERIFY(state);
+    QCOMPARE(state->panelCount(), 0);
+    QQuickItem* logo = AppHarness::find(m_app->topItem(), QStringLiteral("bannerLogo"));
+    QVERIFY(logo && logo->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(state->panelCount(), 9, 5000);
+    QVERIFY(logo->isVisible()); // still no advertising
+}
+
+void AnimalitosBoardTest::panelsFollowTheDocument() {
+    AnimalitosState* state = launchBoard(*m_app);
+    QVERIFY(state);
+    const auto document = pizarra::Json::parse(m_app->service().resultsDocument().toStdString());
+    const auto expected = pizarra::buildAnimalitosPanels(document["animalitos"]);
+    QVERIFY(expected.size() > 5);
+    QTRY_COMPARE(state->panelCount(), static_cast<int>(expected.size()));
+
+    // Rebuilding an unchanged copy keeps the strip's delegates.
+    QQuickItem* strip = AppHarness::find(m_app->topItem(), QStringLiteral("panelStrip"));
+    QVERIFY(strip);
+    QQuickItem* firstDelegate = nullptr;
+    QMetaObject::invokeMethod(strip, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, firstDelegate),
+                              Q_ARG(int, 0));
+    QVERIFY(firstDelegate);
+    QPointer<QQuickItem> watched(firstDelegate);
+    for (int i = 0; i < 5; ++i)
+        QMetaObject::invokeMethod(state, "advertisingTick");
+    QTest::qWait(50);
+    QVERIFY(watched);
+}
+
+void AnimalitosBoardTest::refreshTicksPageTheStrip() {
+    m_app->service().script("/resultados/", answer(nineLotteries({})));
+    AnimalitosState* state = launchBoard(*m_app);
+    QVERIFY(state);
+    QTRY_COMPARE(state->panelCount(), 9);
+    QQuickItem* strip = AppHarness::find(m_app->topItem(), QStringLiteral("panelStrip"));
+    QVERIFY(strip);
+
+    const QList<int> expectedPage{2, 4, 6, 8, 0};
+    const QList<int> expectedStrip{2, 4, 4, 4, 0};
+    for (int tick = 0; tick < 5; ++tick) {
+        QMetaObject::invokeMethod(state, "refreshTick");
+        QTest::qWait(pizarra::Periods::current().animationMs + 150);
+        const double pageWidth = strip->width() / 5;
+        const int stripPage = qRound(strip->property("contentX").toDouble() / pageWidth);
+        QCOMPARE(stripPage, expectedStrip[tick]);
+        QCOMPARE(state->currentPage(), expectedPage[tick]);
+    }
+}
+
+void AnimalitosBoardTest::bannerRotatesThroughAdverts() {
+    const QString base = m_app->service().baseUrl().toString();
+    const QStringList adverts{base + "/publicidad/1.png", base + "/publicidad/2.png",
+                              base + "/publicidad/3.png"};
+    m_app->service().script("/resultados/", answer(nineLotteries(adverts)));
+    AnimalitosState* state = launchBoard(*m_app);
+    QVERIFY(state);
+    QTRY_COMPARE(state->bannerUrl(), adverts[0]);
+    QQuickItem* advert = AppHarness::find(m_app->topItem(), QStringLiteral("advert"));
+    QVERIFY(advert);
+    QTRY_COMPARE(advert->property("status").toInt(), 1); // Image.Ready
+
+    for (int i : {1, 2, 0, 1}) {
+        QMetaObject::invokeMethod(state, "advertisingTick");
+        QCOMPARE(state->currentAd(), i);
+        QCOMPARE(state->bannerUrl(), adverts[i]);
+    }
+}
+
+void AnimalitosBoardTest::dragWritesCurrentPage() {
+    m_app->service().script("/resultados/", answer(nineLotteries({})));
+    AnimalitosState* state = launchBoard(*m_app);
+    QVERIFY(state);
+    QTRY_COMPARE(state->panelCount(), 9);
+    QQuickItem* strip = AppHarness::find(m_app->topItem(), QStringLiteral("panelStrip"));
+    QVERIFY(strip);
+
+    // Drag two pages to the left by hand.
+    QQuickWindow* window = m_app->window();
+    const double pageWidth = strip->width() / 5;
+    QPoint at = strip->mapToScene(QPointF(strip->width() * 0.8, strip->height() / 2)).toPoint();
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
+    const int steps = 20;
+    for (int i = 1; i <= steps; ++i) {
+        QTest::mouseMove(window, at - QPoint(qRound(2.1 * pageWidth * i / steps), 0), 16);
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier,
+                        at - QPoint(qRound(2.1 * pageWidth), 0), 16);
+    QTRY_VERIFY(!strip->property("moving").toBool());
+    QCOMPARE(state->currentPage(),
+             qRound(strip->property("contentX").toDouble() / pageWidth));
+    QVERIFY(state->currentPage() >= 1);
+
+    // The next refresh tick moves on from there.
+    const int before = state->currentPage();
+    QMetaObject::invokeMethod(state, "refreshTick");
+    QCOMPARE(state->currentPage(), before + 2);
+}
+
+void AnimalitosBoardTest::logOutPushesSignInAndTheBoardKeepsPolling() {
+    AnimalitosState* state = launchBoard(*m_app);
+    QVERIFY(state);
+    QTRY_VERIFY(state->panelCount() > 0);
+    m_app->service().script("/api/signout/*", [] {
+        ScriptedAnswer a;
+        a.status = 500;
+        a.body = "{}";
+        return a;
+    }());
+
+    QQuickItem* button = AppHarness::find(m_app->topItem(), QStringLiteral("logOutButton"));
+    QVERIFY(button);
+    AppHarness::click(button);
+    QTRY_COMPARE(m_app->topScreen(), QStringLiteral("InicioSesion"));
+    QCOMPARE(m_app->depth(), 2);
+    QCOMPARE(m_app->stored(QStringLiteral("loggedIn2")).toString(), QStringLiteral("false"));
+    QCOMPARE(m_app->stored(QStringLiteral("selectedScreen2")).toString(),
+             QStringLiteral("inicio"));
+    QCOMPARE(m_app->stored(QStringLiteral("idUsuario2")).toString(),
+             QStringLiteral("pantalla/7"));
+
+    bool sawSignOut = false;
+    for (const auto& request : m_app->service().seenRequests())
+        sawSignOut |= request.method == "POST" && request.path == "/api/signout/pantalla%2F7";
+    QVERIFY(sawSignOut);
+
+    // The board beneath goes on fetching on its refresh ticks.
+    auto fetches = [this] {
+        int n = 0;
+        for (const auto& request : m_app->service().seenRequests())
+            n += request.path == "/resultados/";
+        return n;
+    };
+    const int before = fetches();
+    QMetaObject::invokeMethod(state, "refreshTick");
+    QTRY_COMPARE(fetches(), before + 1);
+}
+
+void AnimalitosBoardTest::resizeRelaysEverything() {
+    AnimalitosState* state = launchBoard(*m_app, QSize(1280, 720));
+    QVERIFY(state);
+    QTRY_VERIFY(state->panelCount() > 0);
+    QQuickItem* strip = AppHarness::find(m_app->topItem(), QStringLiteral("panelStrip"));
+    QVERIFY(strip);
+    QCOMPARE(strip->height(), 720 / 1.25);
+
+    m_app->window()->resize(1920, 1080);
+    QTRY_COMPARE(strip->height(), 1080 / 1.25);
+    QCOMPARE(strip->width(), 1920.0);
+    QQuickItem* delegate = nullptr;
+    QMetaObject::invokeMethod(strip, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, delegate),
+                              Q_ARG(int, 0));
+    QVERIFY(delegate);
+    QCOMPARE(delegate->width(), 1920.0 / 5);
+}
+
+QTEST_MAIN(AnimalitosBoardTest)
+#include "tst_animalitos_board.moc"

@@ -1,0 +1,477 @@
+#include "account_service.h"
+#include "device_settings.h"
+#include "local_server.h"
+#include "periods.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrlQuery>
+
+#include <memory>
+
+using pizarra::AccountService;
+using pizarra::DeviceSettings;
+using pizarra::Periods;
+using pizarra::test::LocalServer;
+using pizarra::test::ScriptedAnswer;
+
+namespace {
+
+const QString kFallback = QStringLiteral("El servicio rechazó el inicio de sesión.");
+
+// The three settings as the readers give them; "<fails>" when a read fails.
+struct Stored {
+    QString loggedIn, screen, id;
+    static Stored now() {
+        auto& s = DeviceSettings::instance();
+        const auto l = s.verLogueo();
+        const auto p = s.vepantalla();
+        const auto i = DeviceSettings::LogOut::verId();
+        return {l ? (*l ? "true" : "false") : "<fails>", p ? *p : "<fails>", i ? *i : "<fails>"};
+    }
+    bool operator==(const Stored&) const = default;
+};
+
+char* toString(const Stored& s) {
+    return QTest::toString(QStringLiteral("{loggedIn2=%1, selectedScreen2=%2, idUsuario2=%3}")
+                               .arg(s.loggedIn, s.screen, s.id));
+}
+
+// Watches every signal of one service.
+struct Outcome {
+    explicit Outcome(AccountService& service)
+        : signedIn(&service, &AccountService::signedIn),
+          refused(&service, &AccountService::refused),
+          signInFailed(&service, &AccountService::signInFailed),
+          loggedOut(&service, &AccountService::loggedOut),
+          logOutFailed(&service, &AccountService::logOutFailed) {}
+    int total() const {
+        return int(signedIn.size() + refused.size() + signInFailed.size() + loggedOut.size() +
+                   logOutFailed.size());
+    }
+    QSignalSpy signedIn, refused, signInFailed, loggedOut, logOutFailed;
+};
+
+} // namespace
+
+class TestAccountService : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_application;
+    std::unique_ptr<LocalServer> m_server;
+
+    QString iniPath() const { return m_dir.filePath("Pizarra/" + m_application + ".ini"); }
+
+    void signInAgainst(const ScriptedAnswer& answer, AccountService& service, Outcome& outcome,
+                       const QString& user = "operador", const QString& password = "clave") {
+        m_server->script("/api/signin", answer);
+        service.signIn(user, password);
+        QTRY_COMPARE(outcome.total(), 1);
+    }
+
+    // A display signed in and showing a board.
+    static void storeSignedIn(const QString& id) {
+        QVERIFY(DeviceSettings::SignIn::guadarid(id));
+        QVERIFY(DeviceSettings::SignIn::guardarStatus());
+        QVERIFY(DeviceSettings::SignIn::guardarPantalla("main"));
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
+    }
+
+    void init() {
+        static int run = 0;
+        m_application = QStringLiteral("account-%1").arg(++run);
+        DeviceSettings::configure("Pizarra", m_application);
+        m_server = std::make_unique<LocalServer>();
+        QVERIFY(m_server->start());
+    }
+
+    void cleanup() {
+        m_server.reset();
+        Periods::scaleDown(1);
+    }
+
+    void formBodyCarriesTheTextsAsTyped_data() {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("plain") << "operador"
+                               << "secreto" << QByteArray("user=operador&password=secreto");
+        QTest::newRow("both empty") << ""
+                                    << "" << QByteArray("user=&password=");
+        QTest::newRow("blanks kept")
+            << " op "
+            << "  dos  espacios " << QByteArray("user=+op+&password=++dos++espacios+");
+        QTest::newRow("ampersand") << "op"
+                                   << "a&b" << QByteArray("user=op&password=a%26b");
+        QTest::newRow("equals") << "op"
+                                << "a=b" << QByteArray("user=op&password=a%3Db");
+        QTest::newRow("plus") << "op"
+                              << "a+b" << QByteArray("user=op&password=a%2Bb");
+        QTest::newRow("accents") << "José"
+                                 << "contraseña"
+                                 << QByteArray("user=Jos%C3%A9&password=contrase%C3%B1a");
+        QTest::newRow("field-like text") << "op&password=x"
+                                         << "y" << QByteArray("user=op%26password%3Dx&password=y");
+    }
+    void formBodyCarriesTheTextsAsTyped() {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QByteArray, body);
+        AccountService service(m_server->baseUrl());
+        Outcome outcome(service);
+        signInAgainst(ScriptedAnswer::json(R"({"response":"no"})", 401), service, outcome, user,
+                      password);
+
+        const auto requests = m_server->requests();
+        QCOMPARE(requests.size(), 1u);
+        const auto& request = requests[0];
+        QCOMPARE(request.method, QString("POST"));
+        QCOMPARE(request.target, QString("/api/signin"));
+        QCOMPARE(request.header("Content-Type").value_or("<none>"),
+                 QByteArray("application/x-www-form-urlencoded; charset=utf-8"));
+        QCOMPARE(request.body, body);
+        // What the service reads back from the form.
+        QString form = QString::fromUtf8(request.body);
+        form.replace('+', ' ');
+        const QUrlQuery query(form);
+        QCOMPARE(query.queryItemValue("user", QUrl::FullyDecoded), user);
+        QCOMPARE(query.queryItemValue("password", QUrl::FullyDecoded), password);
+        QVERIFY(!request.hasHeader("Cookie"));
+        QVERIFY(!request.hasHeader("Authorization"));
+    }
+
+    void statuses_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("outcome"); // signedIn, refused:<text>
+        QTest::newRow("200") << 200 << QByteArray(R"({"data":[{"id":"u-7"}]})") << "signedIn";
+        QTest::newRow("200, other fields ignored")
+            << 200 << QByteArray(R"({"response":"ok","data":[{"name":"x","id":"u-7"}],"n":1})")
+            << "signedIn";
+        QTest::newRow("200, several elements: the first")
+            << 200 << QByteArray(R"({"data":[{"id":"u-7"},{"id":"u-8"}]})") << "signedIn";
+        QTest::newRow("400") << 400 << QByteArray(R"({"response":"Faltan datos"})")
+                             << "refused:Faltan datos";
+        QTest::newRow("401") << 401 << QByteArray(R"({"response":"Clave inválida"})")
+                             << "refused:Clave inválida";
+        QTest::newRow("403") << 403 << QByteArray(R"({"response":"Bloqueado"})")
+                             << "refused:Bloqueado";
+        QTest::newRow("500") << 500 << QByteArray(R"({"response":"Error interno"})")
+                             << "refused:Error interno";
+        QTest::newRow("201 is no success")
+            << 201 << QByteArray(R"({"data":[{"id":"u-7"}]})") << "refused:" + kFallback;
+        QTest::newRow("refusal without response")
+            << 401 << QByteArray(R"({"error":"x"})") << "refused:" + kFallback;
+        QTest::newRow("refusal with a number response")
+            << 401 << QByteArray(R"({"response":5})") << "refused:" + kFallback;
+        QTest::newRow("refusal with a null response")
+            << 400 << QByteArray(R"({"response":null})") << "refused:" + kFallback;
+    }
+    void statuses() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, outcome);
+        AccountService service(m_server->baseUrl());
+        Outcome seen(service);
+        signInAgainst(ScriptedAnswer::json(body.toStdString(), status), service, seen);
+
+        if (outcome == "signedIn") {
+            QCOMPARE(seen.signedIn.size(), 1);
+            QCOMPARE(Stored::now(), (Stored{"true", "", "u-7"}));
+        } else {
+            QCOMPARE(seen.refused.size(), 1);
+            QCOMPARE(seen.refused.at(0).at(0).toString(), outcome.mid(8));
+            QCOMPARE(Stored::now(), (Stored{"false", "", ""}));
+        }
+    }
+
+    // None of these shows anything or stores anything.
+    void unusableAnswers_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("200 not JSON") << 200 << QByteArray("<html>ok</html>");
+        QTest::newRow("200 empty body") << 200 << QByteArray();
+        QTest::newRow("200 JSON list") << 200 << QByteArray(R"([{"id":"u-7"}])");
+        QTest::newRow("200 JSON text") << 200 << QByteArray(R"("u-7")");
+        QTest::newRow("200 data missing") << 200 << QByteArray(R"({"id":"u-7"})");
+        QTest::newRow("200 data null") << 200 << QByteArray(R"({"data":null})");
+        QTest::newRow("200 data an object") << 200 << QByteArray(R"({"data":{"id":"u-7"}})");
+        QTest::newRow("200 data empty") << 200 << QByteArray(R"({"data":[]})");
+        QTest::newRow("200 element 0 a text") << 200 << QByteArray(R"({"data":["u-7"]})");
+        QTest::newRow("200 id missing") << 200 << QByteArray(R"({"data":[{"ID":"u-7"}]})");
+        QTest::newRow("200 id a number") << 200 << QByteArray(R"({"data":[{"id":7}]})");
+        QTest::newRow("200 id null") << 200 << QByteArray(R"({"data":[{"id":null}]})");
+        QTest::newRow("200 only element 1 good")
+            << 200 << QByteArray(R"({"data":[{"id":7},{"id":"u-8"}]})");
+        QTest::newRow("401 not JSON") << 401 << QByteArray("Unauthorized");
+        QTest::newRow("401 JSON list") << 401 << QByteArray(R"(["Clave"])");
+        QTest::newRow("500 truncated JSON") << 500 << QByteArray(R"({"response":"x")");
+    }
+    void unusableAnswers() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        AccountService service(m_server->baseUrl());
+        Outcome seen(service);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^sign-in failed"));
+        signInAgainst(ScriptedAnswer::json(body.toStdString(), status), service, seen);
+        QCOMPARE(seen.signInFailed.size(), 1);
+        QCOMPARE(Stored::now(), (Stored{"false", "", ""}));
+    }
+
+    void charsets_data() {
+        QTest::addColumn<QByteArray>("contentType"); // empty: no type named
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("shown"); // empty: the answer is unreadable
+        const QString text = QStringLiteral("Contraseña inválida");
+        const auto answer = [](const QByteArray& bytes) {
+            return QByteArray(R"({"response":")") + bytes + "\"}";
+        };
+        QTest::newRow("utf-8") << QByteArray("application/json; charset=utf-8")
+                               << answer(text.toUtf8()) << text;
+        QTest::newRow("UTF-8 quoted")
+            << QByteArray("application/json; charset=\"UTF-8\"") << answer(text.toUtf8()) << text;
+        QTest::newRow("latin-1 named") << QByteArray("application/json; charset=ISO-8859-1")
+                                       << answer(text.toLatin1()) << text;
+        QTest::newRow("latin-1 by default")
+            << QByteArray("application/json") << answer(text.toLatin1()) << text;
+        QTest::newRow("no type at all") << QByteArray() << answer(text.toLatin1()) << text;
+        QTest::newRow("unknown charset reads as latin-1")
+            << QByteArray("application/json; charset=klingon") << answer(text.toLatin1()) << text;
+        QTest::newRow("utf-8 bytes, no charset")
+            << QByteArray("application/json") << answer(text.toUtf8())
+            << QString::fromLatin1(text.toUtf8());
+        QTest::newRow("us-ascii") << QByteArray("application/json; charset=us-ascii")
+                                  << answer("Clave incorrecta") << "Clave incorrecta";
+        QTest::newRow("us-ascii, 8-bit bytes") << QByteArray("application/json; charset=us-ascii")
+                                               << answer(text.toLatin1()) << QString();
+        QTest::newRow("utf-8, invalid bytes") << QByteArray("application/json; charset=utf-8")
+                                              << answer(text.toLatin1()) << QString();
+    }
+    void charsets() {
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, shown);
+        AccountService service(m_server->baseUrl());
+        Outcome seen(service);
+        if (shown.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^sign-in failed"));
+        signInAgainst(ScriptedAnswer::bytes(body,
+                                            contentType.isEmpty()
+                                                ? std::nullopt
+                                                : std::optional(contentType.toStdString()),
+                                            401),
+                      service, seen);
+        if (shown.isEmpty()) {
+            QCOMPARE(seen.signInFailed.size(), 1);
+        } else {
+            QCOMPARE(seen.refused.size(), 1);
+            QCOMPARE(seen.refused.at(0).at(0).toString(), shown);
+        }
+    }
+
+    void signInWhenTheStoreCannotBeOpened() {
+        QVERIFY(QDir().mkpath(iniPath()));
+        AccountService service(m_server->baseUrl());
+        Outcome seen(service);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^cannot open the device settings"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^sign-in failed"));
+        signInAgainst(ScriptedAnswer::json(R"({"data":[{"id":"u-7"}]})"), service, seen);
+        QCOMPARE(seen.signInFailed.size(), 1);
+        QCOMPARE(seen.signedIn.size(), 0);
+    }
+
+    void signInWithNoServiceListening() {
+        const QUrl base = m_server->baseUrl();
+        m_server.reset();
+        AccountService service(base);
+        Outcome seen(service);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^sign-in failed"));
+        service.signIn("operador", "clave");
+        QTRY_COMPARE(seen.total(), 1);
+        QCOMPARE(seen.signInFailed.size(), 1);
+        QCOMPARE(Stored::now(), (Stored{"false", "", ""}));
+    }
+
+    void signInHitsTheDeadline() {
+        Periods::scaleDown(100);
+        ScriptedAnswer silent = ScriptedAnswer::json(R"({"data":[{"id":"u-7"}]})");
+        silent.hold = true;
+        AccountService service(m_server->baseUrl());
+        Outcome seen(service);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^sign-in failed: deadline"));
+        signInAgainst(silent, service, seen);
+        QCOMPARE(seen.signInFailed.size(), 1);
+        QCOMPARE(Stored::now(), (Stored{"false", "", ""}));
+    }
+
+    void signOutUrl_data() {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("plain") << "https://s.example"
+                               << "u-7"
+                               << "https://s.example/api/signout/u-7";
+        QTest::newRow("empty") << "https://s.example"
+                               << ""
+                               << "https://s.example/api/signout/";
+        QTest::newRow("base with slash") << "https://s.example/"
+                                         << "u-7"
+                                         << "https://s.example/api/signout/u-7";
+        QTest::newRow("one segment") << "https://s.example"
+                                     << "a/b?c#d"
+                                     << "https://s.example/api/signout/a%2Fb%3Fc%23d";
+        QTest::newRow("blank and accent") << "https://s.example"
+                                          << "José 1"
+                                          << "https://s.example/api/signout/Jos%C3%A9%201";
+    }
+    void signOutUrl() {
+        QFETCH(QString, base);
+        QFETCH(QString, id);
+        QFETCH(QString, url);
+        AccountService service{QUrl(base)};
+        QCOMPARE(QString::fromLatin1(service.signOutUrl(id).toEncoded()), url);
+    }
+
+    void logOut_data() {
+        QTest::addColumn<bool>("storeId");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("no stored id") << false << ""
+                                      << "/api/signout/"
+                                      << "/api/signout/";
+        QTest::newRow("stored empty id")
+            << true << "" << QString("/api/signout/") << QString("/api/signout/");
+        QTest::newRow("plain id") << true << "u-7" << QString("/api/signout/u-7")
+                                  << QString("/api/signout/u-7");
+        QTest::newRow("id with delimiters")
+            << true << "a/b?c#d" << QString("/api/signout/a%2Fb%3Fc%23d")
+            << QString("/api/signout/a/b?c#d");
+        QTest::newRow("id with blank and accent")
+            << true << "José 1" << QString("/api/signout/Jos%C3%A9%201")
+            << QString("/api/signout/José 1");
+    }
+    void logOut() {
+        QFETCH(bool, storeId);
+        QFETCH(QString, id);
+        QFETCH(QString, target);
+        QFETCH(QString, path);
+        QVERIFY(DeviceSettings::SignIn::guardarStatus());
+        QVERIFY(DeviceSettings::SignIn::guardarPantalla("loteria"));
+        if (storeId)
+            QVERIFY(DeviceSettings::SignIn::guadarid(id));
+        m_server->script(path.toStdString(), ScriptedAnswer::json("{}"));
+
+        AccountService service(m_server->baseUrl());
+        Outcome seen(service);
+        service.logOut();
+        QTRY_COMPARE(seen.total(), 1);
+        QCOMPARE(seen.loggedOut.size(), 1);
+
+        const auto requests = m_server->requests();
+        QCOMPARE(requests.size(), 1u);
+        QCOMPARE(requests[0].method, QString("POST"));
+        QCOMPARE(requests[0].target, target);
+        QCOMPARE(requests[0].path, path);
+        QCOMPARE(requests[0].body, QByteArray());
+        QVERIFY(!requests[0].hasHeader("Content-Type"));
+        // The id stays for the next sign-in to overwrite.
+        QCOMPARE(Stored::now(), (Stored{"false", "inicio", id}));
+    }
+
+    void logOutGoesOnWhateverTheStatus_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("500") << 500 << QByteArray("Internal Server Error");
+        QTest::newRow("404") << 404 << QByteArray();
+        QTest::newRow("401 JSON") << 401 << QByteArray(R"({"response":"x"})");
+        QTest::newRow("200 not JSON") << 200 << QByteArray("\xff\xfe");
+    }
+    void logOutGoesOnWhateverTheStatus() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        storeSignedIn("u-7");
+        m_server->script("/api/signout/u-7", ScriptedAnswer::bytes(body, "text/plain", status));
+        AccountService service(m_server->baseUrl());
+        Outcome seen(service);
+        service.logOut();
+        QTRY_COMPARE(seen.total(), 1);
+        QCOMPARE(seen.loggedOut.size(), 1);
+        QCOMPARE(Stored::now(), (Stored{"false", "inicio", "u-7"}));
+        // The two resets reach the disk without anyone waiting for them.
+        QTRY_VERIFY([&] {
+            QSettings file(iniPath(), QSettings::IniFormat);
+            return file.value("loggedIn2").toString() == "false" &&
+                   file.value("selectedScreen2").toString() == "inicio";
+        }());
+    }
+
+    void logOutWithNoServiceListening() {
+        storeSignedIn("u-7");
+        const QUrl base = m_server->baseUrl();
+        m_server.reset();
+        AccountService service(base);
+        Outcome seen(service);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^log-out failed"));
+        service.logOut();
+        QTRY_COMPARE(seen.total(), 1);
+        QCOMPARE(seen.logOutFailed.size(), 1);
+        QCOMPARE(Stored::now(), (Stored{"true", "main", "u-7"}));
+    }
+
+    void logOutHitsTheDeadline() {
+        Periods::scaleDown(100);
+        storeSignedIn("u-7");
+        ScriptedAnswer silent = ScriptedAnswer::json("{}");
+        silent.hold = true;
+        m_server->script("/api/signout/u-7", silent);
+        AccountService service(m_server->baseUrl());
+        Outcome seen(service);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^log-out failed: deadline"));
+        service.logOut();
+        QTRY_COMPARE(seen.total(), 1);
+        QCOMPARE(seen.logOutFailed.size(), 1);
+        QCOMPARE(Stored::now(), (Stored{"true", "main", "u-7"}));
+    }
+
+    void logOutWhenTheIdCannotBeRead() {
+        QVERIFY(QDir().mkpath(iniPath()));
+        AccountService service(m_server->baseUrl());
+        Outcome seen(service);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^cannot open the device settings"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^log-out failed"));
+        service.logOut();
+        QCOMPARE(seen.logOutFailed.size(), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_server->requestCount(), 0u);
+    }
+
+    void serviceDestroyedWhileSigningIn() {
+        ScriptedAnswer held = ScriptedAnswer::json(R"({"data":[{"id":"u-7"}]})");
+        held.hold = true;
+        m_server->script("/api/signin", held);
+        {
+            AccountService service(m_server->baseUrl());
+            service.signIn("operador", "clave");
+            QTRY_COMPARE(m_server->requestCount(), 1u);
+        }
+        m_server->release();
+        QTRY_COMPARE(m_server->answeredCount(), 1u);
+        QCoreApplication::processEvents();
+        QCOMPARE(Stored::now(), (Stored{"false", "", ""}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAccountService)
+#include "tst_account_service.moc"

@@ -1,0 +1,281 @@
+#include "device_settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using pizarra::DeviceSettings;
+
+namespace {
+
+DeviceSettings& settings() {
+    return DeviceSettings::instance();
+}
+
+// Runs one of the five writers by name.
+bool runWriter(const QString& writer, const QString& argument) {
+    if (writer == "SignIn::guadarid")
+        return DeviceSettings::SignIn::guadarid(argument);
+    if (writer == "SignIn::guardarStatus")
+        return DeviceSettings::SignIn::guardarStatus();
+    if (writer == "SignIn::guardarPantalla")
+        return DeviceSettings::SignIn::guardarPantalla(argument);
+    if (writer == "LogOut::guardarStatus")
+        return DeviceSettings::LogOut::guardarStatus();
+    if (writer == "LogOut::guardarPantalla")
+        return DeviceSettings::LogOut::guardarPantalla();
+    qFatal("unknown writer");
+}
+
+// What the reader of key gives, as a QVariant; invalid when the read failed.
+QVariant readKey(const QString& key) {
+    if (key == "loggedIn2") {
+        const auto v = settings().verLogueo();
+        return v ? QVariant(*v) : QVariant();
+    }
+    if (key == "selectedScreen2") {
+        const auto v = settings().vepantalla();
+        return v ? QVariant(*v) : QVariant();
+    }
+    const auto v = DeviceSettings::LogOut::verId();
+    return v ? QVariant(*v) : QVariant();
+}
+
+} // namespace
+
+class TestDeviceSettings : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_application;
+    QString iniPath(const QString& application = {}) const {
+        return m_dir.filePath(QStringLiteral("Pizarra/%1.ini")
+                                  .arg(application.isEmpty() ? m_application : application));
+    }
+    QByteArray fileBytes() const {
+        QFile file(iniPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void writeFile(const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(iniPath()).absolutePath());
+        QFile file(iniPath());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
+
+        // Without configure(), the store is the INI file of Pizarra/pizarra in the user scope.
+        QVERIFY(DeviceSettings::SignIn::guardarPantalla("main"));
+        QTRY_VERIFY(QFile::exists(m_dir.filePath("Pizarra/pizarra.ini")));
+    }
+
+    // Every test starts as a fresh installation that has not opened the store yet. Each gets a
+    // file of its own: Qt keeps parsed INI files per process and would not notice a file that a
+    // test rewrote with the same size within the same instant.
+    void init() {
+        static int run = 0;
+        m_application = QStringLiteral("pizarra-%1").arg(++run);
+        DeviceSettings::configure("Pizarra", m_application);
+    }
+
+    void firstLaunchReadsDefaults() {
+        QCOMPARE(readKey("loggedIn2"), QVariant(false));
+        QCOMPARE(readKey("selectedScreen2"), QVariant(QString()));
+        QCOMPARE(readKey("idUsuario2"), QVariant(QString()));
+        QCoreApplication::processEvents();
+        QVERIFY2(!QFile::exists(iniPath()), "reading must not create anything");
+    }
+
+    void writerStoresOneKey_data() {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("expected");
+        QTest::addColumn<QString>("onDisk");
+
+        QTest::newRow("sign-in id") << "SignIn::guadarid"
+                                    << "u-17"
+                                    << "idUsuario2" << QVariant("u-17") << "u-17";
+        QTest::newRow("sign-in id, awkward text")
+            << "SignIn::guadarid"
+            << "a/b?c#d, @e Ñandú"
+            << "idUsuario2" << QVariant("a/b?c#d, @e Ñandú") << "a/b?c#d, @e Ñandú";
+        QTest::newRow("sign-in id, empty") << "SignIn::guadarid"
+                                           << ""
+                                           << "idUsuario2" << QVariant("") << "";
+        QTest::newRow("sign-in flag") << "SignIn::guardarStatus"
+                                      << ""
+                                      << "loggedIn2" << QVariant(true) << "true";
+        QTest::newRow("chooser main") << "SignIn::guardarPantalla"
+                                      << "main"
+                                      << "selectedScreen2" << QVariant("main") << "main";
+        QTest::newRow("chooser loteria") << "SignIn::guardarPantalla"
+                                         << "loteria"
+                                         << "selectedScreen2" << QVariant("loteria") << "loteria";
+        QTest::newRow("chooser doble") << "SignIn::guardarPantalla"
+                                       << "doble"
+                                       << "selectedScreen2" << QVariant("doble") << "doble";
+        QTest::newRow("log-out flag") << "LogOut::guardarStatus"
+                                      << ""
+                                      << "loggedIn2" << QVariant(false) << "false";
+        QTest::newRow("log-out screen") << "LogOut::guardarPantalla"
+                                        << ""
+                                        << "selectedScreen2" << QVariant("inicio") << "inicio";
+    }
+    void writerStoresOneKey() {
+        QFETCH(QString, writer);
+        QFETCH(QString, argument);
+        QFETCH(QString, key);
+        QFETCH(QVariant, expected);
+        QFETCH(QString, onDisk);
+
+        QVERIFY(runWriter(writer, argument));
+        // The loaded copy holds it at once.
+        QCOMPARE(readKey(key), expected);
+
+        // On disk once the event loop has turned: that key and no other.
+        QTRY_VERIFY(QFile::exists(iniPath()));
+        QSettings file(iniPath(), QSettings::IniFormat);
+        QCOMPARE(file.allKeys(), QStringList{key});
+        QCOMPARE(file.value(key).toString(), onDisk);
+
+        // And after a restart.
+        settings().reopen();
+        QCOMPARE(readKey(key), expected);
+    }
+
+    // Sign-in, choice, log-out, restart: the sign-in screen comes back and the id stays.
+    void signInLogOutRestart() {
+        QVERIFY(DeviceSettings::SignIn::guadarid("id-42"));
+        QVERIFY(DeviceSettings::SignIn::guardarStatus());
+        QVERIFY(DeviceSettings::SignIn::guardarPantalla("loteria"));
+        QCOMPARE(readKey("loggedIn2"), QVariant(true));
+        QCOMPARE(readKey("selectedScreen2"), QVariant("loteria"));
+
+        // Started back to back, applied in order.
+        QVERIFY(DeviceSettings::LogOut::guardarStatus());
+        QVERIFY(DeviceSettings::LogOut::guardarPantalla());
+        QCOMPARE(readKey("loggedIn2"), QVariant(false));
+
+        QCoreApplication::processEvents();
+        settings().reopen();
+        QCOMPARE(readKey("loggedIn2"), QVariant(false));
+        QCOMPARE(readKey("selectedScreen2"), QVariant("inicio"));
+        QCOMPARE(readKey("idUsuario2"), QVariant("id-42"));
+    }
+
+    void storedValueIsChecked_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("expected"); // invalid: the read fails
+
+        QTest::newRow("flag true text")
+            << QByteArray("loggedIn2=true") << "loggedIn2" << QVariant(true);
+        QTest::newRow("flag false text")
+            << QByteArray("loggedIn2=false") << "loggedIn2" << QVariant(false);
+        QTest::newRow("flag other text")
+            << QByteArray("loggedIn2=yes") << "loggedIn2" << QVariant();
+        QTest::newRow("flag number") << QByteArray("loggedIn2=1") << "loggedIn2" << QVariant();
+        QTest::newRow("flag upper case")
+            << QByteArray("loggedIn2=TRUE") << "loggedIn2" << QVariant();
+        QTest::newRow("flag list")
+            << QByteArray("loggedIn2=true, true") << "loggedIn2" << QVariant();
+        QTest::newRow("flag variant")
+            << QByteArray("loggedIn2=@Size(3 4)") << "loggedIn2" << QVariant();
+        QTest::newRow("screen text")
+            << QByteArray("selectedScreen2=doble") << "selectedScreen2" << QVariant("doble");
+        QTest::newRow("screen list")
+            << QByteArray("selectedScreen2=main, doble") << "selectedScreen2" << QVariant();
+        QTest::newRow("screen variant")
+            << QByteArray("selectedScreen2=@Point(1 2)") << "selectedScreen2" << QVariant();
+        QTest::newRow("id text") << QByteArray("idUsuario2=\"a, b\"") << "idUsuario2"
+                                 << QVariant("a, b");
+        QTest::newRow("id list") << QByteArray("idUsuario2=a, b") << "idUsuario2" << QVariant();
+        QTest::newRow("id bytes") << QByteArray("idUsuario2=@ByteArray(abc)") << "idUsuario2"
+                                  << QVariant();
+    }
+    void storedValueIsChecked() {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, key);
+        QFETCH(QVariant, expected);
+
+        writeFile("[General]\n" + ini + "\n");
+        if (!expected.isValid())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^" + key + " holds"));
+        QCOMPARE(readKey(key), expected);
+        // A bad value under one key does not spoil the others.
+        if (key != "idUsuario2")
+            QCOMPARE(readKey("idUsuario2"), QVariant(""));
+        else
+            QCOMPARE(readKey("loggedIn2"), QVariant(false));
+    }
+
+    void storeThatCannotBeOpenedFailsThenRetries() {
+        // A folder where the file should be: no user, not even root, can open it as the store.
+        QVERIFY(QDir().mkpath(iniPath()));
+        for (int i = 0; i < 8; ++i)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("^cannot open the device settings"));
+        QCOMPARE(readKey("loggedIn2"), QVariant());
+        QCOMPARE(readKey("selectedScreen2"), QVariant());
+        QCOMPARE(readKey("idUsuario2"), QVariant());
+        QVERIFY(!DeviceSettings::SignIn::guadarid("x"));
+        QVERIFY(!DeviceSettings::SignIn::guardarStatus());
+        QVERIFY(!DeviceSettings::SignIn::guardarPantalla("main"));
+        QVERIFY(!DeviceSettings::LogOut::guardarStatus());
+        QVERIFY(!DeviceSettings::LogOut::guardarPantalla());
+
+        // The next access opens it again.
+        QVERIFY(QDir(iniPath()).removeRecursively());
+        QCOMPARE(readKey("loggedIn2"), QVariant(false));
+        QVERIFY(DeviceSettings::SignIn::guadarid("x"));
+        QCOMPARE(readKey("idUsuario2"), QVariant("x"));
+    }
+
+    void writeReachesDiskWhenTheEventLoopTurns() {
+        QVERIFY(DeviceSettings::SignIn::guadarid("late-id"));
+        QVERIFY(DeviceSettings::SignIn::guardarStatus());
+        // Nobody waited for the disk...
+        QVERIFY(!fileBytes().contains("late-id"));
+        // ...which has both values once the loop turns, without a restart or an explicit flush.
+        QTRY_VERIFY(fileBytes().contains("idUsuario2=late-id"));
+        QVERIFY(fileBytes().contains("loggedIn2=true"));
+    }
+
+    void readsUseTheLoadedCopy() {
+        writeFile("[General]\nselectedScreen2=main\n");
+        QCOMPARE(readKey("selectedScreen2"), QVariant("main"));
+        writeFile("[General]\nselectedScreen2=loteria\n");
+        QCOMPARE(readKey("selectedScreen2"), QVariant("main"));
+        settings().reopen();
+        QCOMPARE(readKey("selectedScreen2"), QVariant("loteria"));
+    }
+
+    void scopesAreKeptApart() {
+        QVERIFY(DeviceSettings::SignIn::guardarPantalla("loteria"));
+        const QString display = m_application;
+        DeviceSettings::configure("Pizarra", display + "-demo");
+        QCOMPARE(readKey("selectedScreen2"), QVariant(QString()));
+        QVERIFY(DeviceSettings::SignIn::guardarPantalla("doble"));
+        settings().flush();
+        DeviceSettings::configure("Pizarra", display);
+
+        QCOMPARE(readKey("selectedScreen2"), QVariant("loteria"));
+        QSettings demo(iniPath(display + "-demo"), QSettings::IniFormat);
+        QCOMPARE(demo.value("selectedScreen2").toString(), QString("doble"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDeviceSettings)
+#include "tst_device_settings.moc"
