@@ -197,8 +197,6 @@ struct DemoService::Impl {
 
     void handle(const httplib::Request& req, httplib::Response& res) {
         record(req);
-        // Answers go out byte for byte as given: no compression, whatever the client accepts.
-        const_cast<httplib::Request&>(req).headers.erase("Accept-Encoding");
 
         const QByteArray path = bytes(req.path);
         if (const auto scripted = scriptFor(path)) {

@@ -39,7 +39,8 @@ public:
         static bool guardarPantalla();         // "selectedScreen2" = "inicio"
     };
 
-    // Drops the loaded copy so that the next access opens the store again (a new launch, in tests).
+    // Drops the loaded copy so that the next access opens the store again (a new launch, in tests;
+    // a new scope). Values written but not yet flushed are written out first.
     void reopen();
     // Writes pending values to disk now.
     void flush();

@@ -119,7 +119,9 @@ void HttpClient::send(const QByteArray& verb, const QUrl& url, const QByteArray&
     const bool hasContext = context != nullptr;
     const QPointer<QObject> guard(context);
 
-    if (!isAllowedUrl(url)) {
+    const bool plainHttp = m_plainHttpAllowed && url.isValid() && !url.host().isEmpty() &&
+                           url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0;
+    if (!isAllowedUrl(url) && !plainHttp) {
         const QString reason =
             QStringLiteral("refused by policy: only https, or http on 127.0.0.1, ::1 or "
                            "localhost (%1)")

@@ -39,6 +39,8 @@ public:
 
     // True for https URLs, and for http URLs whose host is 127.0.0.1, ::1 or localhost.
     static bool isAllowedUrl(const QUrl& url);
+    // Advertising images may come from plain http hosts: they are pictures, not the service.
+    void setPlainHttpAllowed(bool allowed) { m_plainHttpAllowed = allowed; }
     // Extra certificate authorities to trust (tests add their own CA here).
     static void addTrustedCa(const QList<QSslCertificate>& certificates);
 
@@ -58,6 +60,7 @@ private:
     static QSslConfiguration sslConfiguration();
 
     QNetworkAccessManager m_manager;
+    bool m_plainHttpAllowed = false;
 };
 
 } // namespace pizarra

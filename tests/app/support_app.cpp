@@ -119,5 +119,8 @@ void AppHarness::click(QQuickItem* item) {
 void AppHarness::typeInto(QQuickItem* field, const QString& text) {
     click(field);
     field->forceActiveFocus();
-    QTest::keyClicks(field->window(), text);
+    // QTest types into windows one key at a time; accents and symbols travel as the key's text.
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, field->window(), Qt::Key_unknown, QString(ch),
+                            Qt::NoModifier);
 }

@@ -18,8 +18,8 @@ QByteArray nineLotteries(const QStringList& adverts) {
         doc["publicidad"].push_back(url.toStdString());
     doc["animalitos"] = pizarra::Json::object();
     for (int i = 1; i <= 9; ++i)
-        doc["animalitos"]["Lotería " + std::to_string(i)] = {"12r-CABALLO 09:00 AM",
-                                                             "x-x-10:00 AM", "fin"};
+        doc["animalitos"]["Lotería " + std::to_string(i)] = {"12r-CABALLO 09:00 AM", "x-x-10:00 AM",
+                                                             "fin"};
     return QByteArray::fromStdString(doc.dump());
 }
 
@@ -159,8 +159,7 @@ void AnimalitosBoardTest::dragWritesCurrentPage() {
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier,
                         at - QPoint(qRound(2.1 * pageWidth), 0), 16);
     QTRY_VERIFY(!strip->property("moving").toBool());
-    QCOMPARE(state->currentPage(),
-             qRound(strip->property("contentX").toDouble() / pageWidth));
+    QCOMPARE(state->currentPage(), qRound(strip->property("contentX").toDouble() / pageWidth));
     QVERIFY(state->currentPage() >= 1);
 
     // The next refresh tick moves on from there.
@@ -186,10 +185,8 @@ void AnimalitosBoardTest::logOutPushesSignInAndTheBoardKeepsPolling() {
     QTRY_COMPARE(m_app->topScreen(), QStringLiteral("InicioSesion"));
     QCOMPARE(m_app->depth(), 2);
     QCOMPARE(m_app->stored(QStringLiteral("loggedIn2")).toString(), QStringLiteral("false"));
-    QCOMPARE(m_app->stored(QStringLiteral("selectedScreen2")).toString(),
-             QStringLiteral("inicio"));
-    QCOMPARE(m_app->stored(QStringLiteral("idUsuario2")).toString(),
-             QStringLiteral("pantalla/7"));
+    QCOMPARE(m_app->stored(QStringLiteral("selectedScreen2")).toString(), QStringLiteral("inicio"));
+    QCOMPARE(m_app->stored(QStringLiteral("idUsuario2")).toString(), QStringLiteral("pantalla/7"));
 
     bool sawSignOut = false;
     for (const auto& request : m_app->service().seenRequests())

@@ -31,7 +31,8 @@ void StartupRoutingTest::routesFromStoredSettings_data() {
     QTest::newRow("capital L") << QVariant(true) << QVariant("Loteria") << "Animalitos";
     QTest::newRow("leading blank") << QVariant(true) << QVariant(" loteria") << "Animalitos";
     QTest::newRow("unknown") << QVariant(true) << QVariant("tablero") << "Animalitos";
-    QTest::newRow("signed out, loteria") << QVariant(false) << QVariant("loteria") << "InicioSesion";
+    QTest::newRow("signed out, loteria")
+        << QVariant(false) << QVariant("loteria") << "InicioSesion";
     QTest::newRow("flag is text") << QVariant("si") << QVariant("loteria") << "InicioSesion";
     QTest::newRow("identifier is a list")
         << QVariant(true) << QVariant(QStringList{"a", "b"}) << "Animalitos";

@@ -309,13 +309,13 @@ void DemoHttpTest::scriptLastsUntilCleared() {
     QVERIFY(service.start());
     service.script("/resultados/", ScriptedAnswer{503, kJson, "{}", 0});
     service.script("/api/signout/*", ScriptedAnswer{500, kJson, "{}", 0});
-    service.script("/api/signout/especial", ScriptedAnswer{418, kJson, "{}", 0});
+    service.script("/api/signout/unica", ScriptedAnswer{418, kJson, "{}", 0});
     demotest::Client client;
     const QUrl results = demotest::at(service.baseUrl(), "/resultados/");
     for (int i = 0; i < 3; ++i)
         QCOMPARE(client.get(results).status, 503);
     // The exact path wins over the wildcard.
-    QCOMPARE(client.send("POST", demotest::at(service.baseUrl(), "/api/signout/especial")).status,
+    QCOMPARE(client.send("POST", demotest::at(service.baseUrl(), "/api/signout/unica")).status,
              418);
     QCOMPARE(client.send("POST", demotest::at(service.baseUrl(), "/api/signout/otro")).status, 500);
     // Untouched paths keep their normal answers.

@@ -10,6 +10,8 @@ ListView {
 
     readonly property real pageWidth: width / 5
     property int reportedPage: 0
+    // True while animateTo measures its target: those moves are not pages reached.
+    property bool measuring: false
 
     orientation: ListView.Horizontal
     snapMode: ListView.SnapToItem
@@ -28,9 +30,11 @@ ListView {
     function animateTo(page) {
         const target = Math.max(0, Math.min(page, count - 5));
         const from = contentX;
+        measuring = true;
         positionViewAtIndex(target, ListView.Beginning);
         const to = contentX;
         contentX = from;
+        measuring = false;
         if (to === from)
             return;
         pager.stop();
@@ -40,6 +44,8 @@ ListView {
     }
 
     onContentXChanged: {
+        if (measuring)
+            return;
         const page = pageAt(contentX);
         if (page !== reportedPage && page >= 0) {
             reportedPage = page;

@@ -15,7 +15,11 @@ namespace {
 // One client for all advertising downloads; first made by the provider's constructor, on the GUI
 // thread, where every request then runs.
 pizarra::HttpClient* adClient() {
-    static auto* client = new pizarra::HttpClient(QCoreApplication::instance());
+    static auto* client = [] {
+        auto* c = new pizarra::HttpClient(QCoreApplication::instance());
+        c->setPlainHttpAllowed(true);
+        return c;
+    }();
     return client;
 }
 

@@ -14,8 +14,7 @@ class Navigator : public QObject {
     QML_ELEMENT
     QML_SINGLETON
 public:
-    explicit Navigator(QObject* parent = nullptr) : QObject(parent) {}
-
+    // One navigator per process: QML gets the same instance through create().
     static Navigator* create(QQmlEngine*, QJSEngine*);
     static Navigator* instance();
 
@@ -26,4 +25,7 @@ public:
 
 signals:
     void pushRequested(const QString& screen);
+
+private:
+    Navigator() = default;
 };
