@@ -7,10 +7,10 @@ BoardFrame {
 
     readonly property string screenName: "Animalitos"
 
-    boardState: state
+    boardState: animalitosState
 
     AnimalitosState {
-        id: state
+        id: animalitosState
     }
 
     panelDelegate: Component {

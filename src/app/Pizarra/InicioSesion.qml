@@ -18,7 +18,7 @@ Rectangle {
     color: Look.background
 
     InicioSesionState {
-        id: state
+        id: signInState
 
         onSignedIn: screen.openDialog(chooser)
         onRefused: message => screen.openDialog(errorDialog, {
@@ -212,7 +212,7 @@ Rectangle {
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
                         }
-                        onClicked: state.signIn(user.field.text, password.field.text)
+                        onClicked: signInState.signIn(user.field.text, password.field.text)
                     }
 
                     Item {
@@ -242,7 +242,7 @@ Rectangle {
         BoardChooser {
             w: screen.w
             h: screen.h
-            onChosen: identifier => state.choose(identifier)
+            onChosen: identifier => signInState.choose(identifier)
         }
     }
 }

@@ -7,10 +7,10 @@ BoardFrame {
 
     readonly property string screenName: "Loteria"
 
-    boardState: state
+    boardState: loteriaState
 
     LoteriaState {
-        id: state
+        id: loteriaState
     }
 
     panelDelegate: Component {

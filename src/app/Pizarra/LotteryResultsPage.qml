@@ -11,7 +11,7 @@ Item {
     readonly property alias pages: pages
 
     LotteryResultsPageState {
-        id: state
+        id: alternation
 
         objectName: "alternation"
         position: pages.width > 0 ? (pages.contentX - pages.originX) / pages.width : 0
@@ -46,7 +46,7 @@ Item {
             Loader {
                 objectName: page.index === 0 ? "loteriaPage" : "animalitosPage"
                 anchors.fill: parent
-                active: page.index === 0 ? state.position < 1 : state.position > 0
+                active: page.index === 0 ? alternation.position < 1 : alternation.position > 0
                 sourceComponent: page.index === 0 ? loteria : animalitos
             }
         }

@@ -1,0 +1,169 @@
+#include "support_app.h"
+
+#include "animalitos_state.h"
+#include "loteria_state.h"
+#include "lottery_results_page_state.h"
+#include "periods.h"
+
+#include <QDir>
+#include <QTest>
+
+using pizarra::demo::ScriptedAnswer;
+
+class BothBoardsViewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void alternationTarget_data();
+    void alternationTarget();
+    void ticksAlternateAndBoardsStartAfresh();
+    void heldDragGoesBackToLoteria();
+    void logOutCoversTheView();
+    void renderMidSlide();
+
+private:
+    bool launchView(QSize size = QSize(1280, 720));
+    QQuickItem* pages() const;
+    LotteryResultsPageState* alternation() const;
+    QQuickItem* boardPage(const char* name) const;
+    std::unique_ptr<AppHarness> m_app;
+};
+
+void BothBoardsViewTest::init() {
+    m_app = std::make_unique<AppHarness>(1.0);
+    auto& p = pizarra::Periods::current();
+    p.refreshMs = 3'600'000;
+    p.advertisingMs = 3'600'000;
+    p.alternationMs = 3'600'000;
+    p.animationMs = 100;
+}
+
+bool BothBoardsViewTest::launchView(QSize size) {
+    m_app->store(QStringLiteral("loggedIn2"), true);
+    m_app->store(QStringLiteral("selectedScreen2"), QStringLiteral("doble"));
+    return m_app->launch(size) && m_app->waitForStack() &&
+           m_app->topScreen() == QStringLiteral("LotteryResultsPage");
+}
+
+QQuickItem* BothBoardsViewTest::pages() const {
+    return AppHarness::find(m_app->topItem(), QStringLiteral("boardPages"));
+}
+
+LotteryResultsPageState* BothBoardsViewTest::alternation() const {
+    return m_app->topItem()->findChild<LotteryResultsPageState*>();
+}
+
+// The live board of a page, or null when that page holds none.
+QQuickItem* BothBoardsViewTest::boardPage(const char* name) const {
+    QQuickItem* loader = AppHarness::find(pages(), QString::fromLatin1(name));
+    return loader ? loader->property("item").value<QQuickItem*>() : nullptr;
+}
+
+void BothBoardsViewTest::alternationTarget_data() {
+    QTest::addColumn<double>("position");
+    QTest::addColumn<int>("target");
+    QTest::newRow("page 0") << 0.0 << 1;
+    QTest::newRow("page 1") << 1.0 << 0;
+    QTest::newRow("held at 0.4") << 0.4 << 0;
+    QTest::newRow("barely off 0") << 1e-9 << 0;
+}
+
+void BothBoardsViewTest::alternationTarget() {
+    QFETCH(double, position);
+    QFETCH(int, target);
+    QCOMPARE(LotteryResultsPageState::alternationTarget(position), target);
+}
+
+void BothBoardsViewTest::ticksAlternateAndBoardsStartAfresh() {
+    QVERIFY(launchView());
+    QQuickItem* view = pages();
+    QVERIFY(view);
+    QVERIFY(boardPage("loteriaPage"));
+    QVERIFY(!boardPage("animalitosPage"));
+    QPointer<LoteriaState> loteria = boardPage("loteriaPage")->findChild<LoteriaState*>();
+    QTRY_VERIFY(loteria->panelCount() > 0);
+
+    // The Animalitos board that slides in fetches anew; hold its answer to see it empty.
+    ScriptedAnswer slow;
+    slow.body = m_app->service().resultsDocument();
+    slow.delayMs = 800;
+    m_app->service().script("/resultados/", slow);
+
+    QMetaObject::invokeMethod(alternation(), "alternationTick");
+    QTRY_COMPARE(view->property("contentX").toDouble(), view->width());
+    QTRY_VERIFY(!loteria); // slid fully out: disposed
+    QQuickItem* animalitosPage = boardPage("animalitosPage");
+    QVERIFY(animalitosPage);
+    auto* animalitos = animalitosPage->findChild<AnimalitosState*>();
+    QCOMPARE(animalitos->panelCount(), 0);
+    QCOMPARE(animalitos->bannerUrl(), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(animalitos->panelCount() > 0, 5000);
+
+    // Back to page 0: a new Loteria board, from nothing again.
+    QPointer<AnimalitosState> leaving = animalitos;
+    QMetaObject::invokeMethod(alternation(), "alternationTick");
+    QTRY_COMPARE(view->property("contentX").toDouble(), 0.0);
+    QTRY_VERIFY(!leaving);
+    QVERIFY(boardPage("loteriaPage"));
+    QCOMPARE(boardPage("loteriaPage")->findChild<LoteriaState*>()->panelCount(), 0);
+}
+
+void BothBoardsViewTest::heldDragGoesBackToLoteria() {
+    QVERIFY(launchView());
+    QQuickItem* view = pages();
+    // A drag holding the view at 0.4 of the way: both boards exist.
+    view->setProperty("contentX", 0.4 * view->width());
+    QTRY_VERIFY(boardPage("animalitosPage"));
+    QVERIFY(boardPage("loteriaPage"));
+    QCOMPARE(alternation()->position(), 0.4);
+    QMetaObject::invokeMethod(alternation(), "alternationTick");
+    QTRY_COMPARE(view->property("contentX").toDouble(), 0.0);
+    QTRY_VERIFY(!boardPage("animalitosPage"));
+}
+
+void BothBoardsViewTest::logOutCoversTheView() {
+    QVERIFY(launchView());
+    QQuickItem* board = boardPage("loteriaPage");
+    QVERIFY(board);
+    AppHarness::click(AppHarness::find(board, QStringLiteral("logOutButton")));
+    QTRY_COMPARE(m_app->topScreen(), QStringLiteral("InicioSesion"));
+    QCOMPARE(m_app->depth(), 2);
+    // The view beneath keeps alternating.
+    QObject* stack = m_app->stack();
+    QQuickItem* view = nullptr;
+    QMetaObject::invokeMethod(stack, "get", Q_RETURN_ARG(QQuickItem*, view), Q_ARG(int, 0));
+    QVERIFY(view);
+    auto* state = view->findChild<LotteryResultsPageState*>();
+    QVERIFY(state);
+    QMetaObject::invokeMethod(state, "alternationTick");
+    QQuickItem* viewPages = AppHarness::find(view, QStringLiteral("boardPages"));
+    QTRY_COMPARE(viewPages->property("contentX").toDouble(), viewPages->width());
+}
+
+// Writes the view at rest and mid-slide when PIZARRA_RENDER_DIR is set; always checks that both
+// boards are drawn side by side mid-slide.
+void BothBoardsViewTest::renderMidSlide() {
+    QVERIFY(launchView(QSize(1920, 1080)));
+    QQuickItem* view = pages();
+    QTRY_VERIFY(boardPage("loteriaPage")->findChild<LoteriaState*>()->panelCount() > 0);
+    const QString dir = qEnvironmentVariable("PIZARRA_RENDER_DIR");
+    QTest::qWait(300);
+    if (!dir.isEmpty())
+        m_app->window()->grabWindow().save(QDir(dir).filePath("both-boards-1920x1080.png"));
+
+    view->setProperty("contentX", 0.5 * view->width());
+    QTRY_VERIFY(boardPage("animalitosPage"));
+    QTRY_VERIFY(boardPage("animalitosPage")->findChild<AnimalitosState*>()->panelCount() > 0);
+    QTest::qWait(300);
+    const QImage image = m_app->window()->grabWindow();
+    QCOMPARE(image.size(), QSize(1920, 1080));
+    if (!dir.isEmpty())
+        image.save(QDir(dir).filePath("both-boards-mid-slide-1920x1080.png"));
+    // Two header bars meet in the middle: white on both sides of x = 960 at the header's height.
+    const int y = 1080 / 28;
+    QCOMPARE(QColor(image.pixel(900, y)), QColor(Qt::white));
+    QCOMPARE(QColor(image.pixel(1020, y)), QColor(Qt::white));
+}
+
+QTEST_MAIN(BothBoardsViewTest)
+#include "tst_both_boards_view.moc"

@@ -1,0 +1,167 @@
+#include "support_app.h"
+
+#include "loteria_pages.h"
+#include "loteria_state.h"
+#include "periods.h"
+
+#include <QTest>
+
+using pizarra::Json;
+using pizarra::demo::ScriptedAnswer;
+
+namespace {
+
+Json table(const std::string& first, const std::string& second) {
+    Json t = Json::object();
+    t["Horario"] = {"10:00 AM", "01:00 PM"};
+    t[first] = {"123", "456"};
+    t[second] = {"ARIES", 789};
+    return t;
+}
+
+QByteArray document(const Json& loteria) {
+    Json doc;
+    doc["publicidad"] = Json::array();
+    doc["loteria"] = loteria;
+    return QByteArray::fromStdString(doc.dump());
+}
+
+ScriptedAnswer answer(const QByteArray& body) {
+    ScriptedAnswer a;
+    a.body = body;
+    return a;
+}
+
+} // namespace
+
+class LoteriaBoardTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void pairPagesFollowTheDocument();
+    void refreshTickIsBoundByElements();
+    void singleColumnUpperPanelIsTall();
+    void badShapesKeepTheBoardRunning();
+    void logOutWithAnErrorStatusStillSignsOut();
+
+private:
+    LoteriaState* launchBoard();
+    std::unique_ptr<AppHarness> m_app;
+};
+
+void LoteriaBoardTest::init() {
+    m_app = std::make_unique<AppHarness>(1.0);
+    auto& p = pizarra::Periods::current();
+    p.refreshMs = 3'600'000;
+    p.advertisingMs = 3'600'000;
+    p.animationMs = 100;
+}
+
+LoteriaState* LoteriaBoardTest::launchBoard() {
+    m_app->store(QStringLiteral("loggedIn2"), true);
+    m_app->store(QStringLiteral("selectedScreen2"), QStringLiteral("loteria"));
+    if (!m_app->launch(QSize(1280, 720)) || !m_app->waitForStack())
+        return nullptr;
+    return m_app->topItem() ? m_app->topItem()->findChild<LoteriaState*>() : nullptr;
+}
+
+void LoteriaBoardTest::pairPagesFollowTheDocument() {
+    LoteriaState* state = launchBoard();
+    QVERIFY(state);
+    const Json doc = Json::parse(m_app->service().resultsDocument().toStdString());
+    const int expected = static_cast<int>(pizarra::buildLoteriaPages(doc["loteria"]).size());
+    QVERIFY(expected > 5);
+    QTRY_COMPARE(state->panelCount(), expected);
+
+    // Ten advertising ticks rebuild the board ten times: the page count stays.
+    for (int i = 0; i < 10; ++i) {
+        QMetaObject::invokeMethod(state, "advertisingTick");
+        QCOMPARE(state->panelCount(), expected);
+    }
+}
+
+void LoteriaBoardTest::refreshTickIsBoundByElements() {
+    // Two elements holding three pairs between them: N is 2 elements, not 3 pages.
+    Json first = Json::object();
+    first["TRIPLE CARACAS"] = table("A", "B");
+    first["TRIPLE ZODIACAL CARACAS"] = table("Triple", "Signo");
+    first["TRIPLE ZULIA"] = table("A", "B");
+    Json second = Json::object();
+    second["ZODIACO DEL ZULIA"] = table("Triple", "Signo");
+    second["TRIPLE GANA"] = table("A", "B");
+    second["SUPER GANA"] = table("A", "B");
+    m_app->service().script("/resultados/", answer(document(Json::array({first, second}))));
+    LoteriaState* state = launchBoard();
+    QVERIFY(state);
+    QTRY_COMPARE(state->panelCount(), 3);
+    for (int expected : {2, 0, 2}) {
+        QMetaObject::invokeMethod(state, "refreshTick");
+        QCOMPARE(state->currentPage(), expected);
+    }
+}
+
+void LoteriaBoardTest::singleColumnUpperPanelIsTall() {
+    Json pair = Json::object();
+    pair["SUPER GANA"] = table("A", "B");
+    Json napa = Json::object();
+    napa["Ñapa"] = {"12", "34"};
+    napa["Horario"] = {"10:00 AM", "11:00 AM"};
+    pair["ÑAPA GANA"] = napa;
+    m_app->service().script("/resultados/", answer(document(Json::array({pair}))));
+    LoteriaState* state = launchBoard();
+    QVERIFY(state);
+    QTRY_COMPARE(state->panelCount(), 2);
+
+    QQuickItem* strip = AppHarness::find(m_app->topItem(), QStringLiteral("panelStrip"));
+    QQuickItem* page = nullptr;
+    QMetaObject::invokeMethod(strip, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, page), Q_ARG(int, 0));
+    QVERIFY(page);
+    QQuickItem* upper = AppHarness::find(page, QStringLiteral("upperPanel"));
+    QVERIFY(upper);
+    QCOMPARE(upper->height(), 720 / 1.28);
+    QQuickItem* name = AppHarness::find(upper, QStringLiteral("lotteryName"));
+    QCOMPARE(name->property("text").toString(), QStringLiteral("ÑAPA GANA"));
+}
+
+void LoteriaBoardTest::badShapesKeepTheBoardRunning() {
+    Json good = Json::object();
+    good["TRIPLE CARACAS"] = table("A", "B");
+    good["TRIPLE ZODIACAL CARACAS"] = table("Triple", "Signo");
+    Json broken = Json::object();
+    broken["TRIPLE ZULIA"] = "no es una tabla";
+    Json noHorario = Json::object();
+    noHorario["A"] = {"1"};
+    noHorario["B"] = {"2"};
+    broken["ZODIACO DEL ZULIA"] = noHorario;
+    m_app->service().script("/resultados/", answer(document(Json::array({good, 42, "x", broken}))));
+    LoteriaState* state = launchBoard();
+    QVERIFY(state);
+    QTRY_COMPARE(state->panelCount(), 2);
+    QVERIFY(AppHarness::find(m_app->topItem(), QStringLiteral("logOutButton"))->isVisible());
+
+    // The next good copy shows.
+    m_app->service().script("/resultados/", answer(document(Json::array({good}))));
+    QMetaObject::invokeMethod(state, "refreshTick");
+    QTRY_COMPARE(state->panelCount(), 1);
+}
+
+void LoteriaBoardTest::logOutWithAnErrorStatusStillSignsOut() {
+    LoteriaState* state = launchBoard();
+    QVERIFY(state);
+    ScriptedAnswer refused;
+    refused.status = 503;
+    refused.body = "sin servicio";
+    m_app->service().script("/api/signout/*", refused);
+    AppHarness::click(AppHarness::find(m_app->topItem(), QStringLiteral("logOutButton")));
+    QTRY_COMPARE(m_app->topScreen(), QStringLiteral("InicioSesion"));
+    QCOMPARE(m_app->stored(QStringLiteral("loggedIn2")).toString(), QStringLiteral("false"));
+    QCOMPARE(m_app->stored(QStringLiteral("selectedScreen2")).toString(), QStringLiteral("inicio"));
+    // Nothing stored, so the sign-out went to the bare path.
+    bool bare = false;
+    for (const auto& request : m_app->service().seenRequests())
+        bare |= request.method == "POST" && request.path == "/api/signout/";
+    QVERIFY(bare);
+}
+
+QTEST_MAIN(LoteriaBoardTest)
+#include "tst_loteria_board.moc"
