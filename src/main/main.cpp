@@ -93,7 +93,10 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<pizarra::demo::DemoService> demo;
     QUrl serviceUrl;
     if (options.demo) {
-        demo = std::make_unique<pizarra::demo::DemoService>();
+        pizarra::demo::DemoService::Options demoOptions;
+        // The demo day runs fast so that draws visibly fill in while one watches.
+        demoOptions.clockSpeed = pizarra::demo::kDemoClockSpeed;
+        demo = std::make_unique<pizarra::demo::DemoService>(demoOptions);
         if (!demo->start()) {
             fail(QStringLiteral("the demo results service could not start"));
             return 1;
