@@ -12,7 +12,8 @@ bool parseSize(const QString& text, QSize* size) {
     if (!match.hasMatch())
         return false;
     *size = QSize(match.captured(1).toInt(), match.captured(2).toInt());
-    return size->width() <= 16384 && size->height() <= 16384;
+    return size->width() >= 1 && size->height() >= 1 && size->width() <= 16384 &&
+           size->height() <= 16384;
 }
 
 } // namespace
@@ -92,7 +93,8 @@ OptionsOutcome parseAppOptions(const QStringList& arguments) {
             ok = value(&text);
             bool number = false;
             const double seconds = text.toDouble(&number);
-            if (ok && (!number || seconds < 0 || seconds > 3600)) {
+            // Written so that NaN fails too.
+            if (ok && (!number || !(seconds >= 0 && seconds <= 3600))) {
                 out.error = QStringLiteral("--after wants a number of seconds from 0 to 3600, not "
                                            "\"%1\"")
                                 .arg(text);

@@ -40,7 +40,8 @@ void TstAppOptions::accepted_data() {
 
     QTest::newRow("nothing") << QStringList{} << AppOptions{};
     QTest::newRow("service url") << QStringList{"--service-url", "https://results.example/"}
-                                 << with([](auto& o) { o.serviceUrl = "https://results.example/"; });
+                                 << with(
+                                        [](auto& o) { o.serviceUrl = "https://results.example/"; });
     QTest::newRow("service url inline")
         << QStringList{"--service-url=http://127.0.0.1:8080"}
         << with([](auto& o) { o.serviceUrl = "http://127.0.0.1:8080"; });
@@ -57,8 +58,8 @@ void TstAppOptions::accepted_data() {
                           << with([](auto& o) { o.size = QSize(1920, 1080); });
     QTest::newRow("size inline") << QStringList{"--size=1280x720"}
                                  << with([](auto& o) { o.size = QSize(1280, 720); });
-    QTest::newRow("size smallest") << QStringList{"--size", "10x10"}
-                                   << with([](auto& o) { o.size = QSize(10, 10); });
+    QTest::newRow("size smallest")
+        << QStringList{"--size", "10x10"} << with([](auto& o) { o.size = QSize(10, 10); });
     QTest::newRow("size largest") << QStringList{"--size", "16384x16384"}
                                   << with([](auto& o) { o.size = QSize(16384, 16384); });
     QTest::newRow("after whole") << QStringList{"--after", "2"}
@@ -67,14 +68,13 @@ void TstAppOptions::accepted_data() {
         << QStringList{"--after=0.5"} << with([](auto& o) { o.afterSeconds = 0.5; });
     QTest::newRow("after zero") << QStringList{"--after", "0"}
                                 << with([](auto& o) { o.afterSeconds = 0; });
-    QTest::newRow("after one hour") << QStringList{"--after", "3600"}
-                                    << with([](auto& o) { o.afterSeconds = 3600; });
+    QTest::newRow("after one hour")
+        << QStringList{"--after", "3600"} << with([](auto& o) { o.afterSeconds = 3600; });
     QTest::newRow("fullscreen") << QStringList{"--fullscreen"}
                                 << with([](auto& o) { o.fullscreen = true; });
     QTest::newRow("help") << QStringList{"--help"} << with([](auto& o) { o.help = true; });
     QTest::newRow("help short") << QStringList{"-h"} << with([](auto& o) { o.help = true; });
-    QTest::newRow("version") << QStringList{"--version"}
-                             << with([](auto& o) { o.version = true; });
+    QTest::newRow("version") << QStringList{"--version"} << with([](auto& o) { o.version = true; });
     QTest::newRow("demo screenshot together")
         << QStringList{"--demo", "--screenshot", "out.png", "--size", "1920x1080", "--after", "2"}
         << with([](auto& o) {
@@ -83,12 +83,12 @@ void TstAppOptions::accepted_data() {
                o.size = QSize(1920, 1080);
                o.afterSeconds = 2;
            });
-    QTest::newRow("kiosk")
-        << QStringList{"--fullscreen", "--service-url", "https://results.example"}
-        << with([](auto& o) {
-               o.fullscreen = true;
-               o.serviceUrl = "https://results.example";
-           });
+    QTest::newRow("kiosk") << QStringList{"--fullscreen", "--service-url",
+                                          "https://results.example"}
+                           << with([](auto& o) {
+                                  o.fullscreen = true;
+                                  o.serviceUrl = "https://results.example";
+                              });
     QTest::newRow("repeated option: the last wins")
         << QStringList{"--size", "800x600", "--size=1024x768"}
         << with([](auto& o) { o.size = QSize(1024, 768); });
@@ -154,8 +154,8 @@ void TstAppOptions::refused_data() {
     QTest::newRow("after empty inline") << QStringList{"--after="} << "--after";
 
     QTest::newRow("flag with a value: demo") << QStringList{"--demo=yes"} << "--demo";
-    QTest::newRow("flag with a value: fullscreen") << QStringList{"--fullscreen=1"}
-                                                   << "--fullscreen";
+    QTest::newRow("flag with a value: fullscreen")
+        << QStringList{"--fullscreen=1"} << "--fullscreen";
     QTest::newRow("flag with a value: help") << QStringList{"--help=all"} << "--help";
     QTest::newRow("flag with a value: version") << QStringList{"--version="} << "--version";
 

@@ -11,14 +11,6 @@ void AnimalitosState::initState() {
     tiempPublicidad();
 }
 
-void AnimalitosState::storeBoardPart(const Json& part) {
-    m_animalitos = part;
-}
-
 void AnimalitosState::nuevoWidget() {
-    m_panels->setValues(buildAnimalitosPanels(m_animalitos));
-}
-
-qsizetype AnimalitosState::boundEntries() const {
-    return m_animalitos.is_object() ? static_cast<qsizetype>(m_animalitos.size()) : 0;
+    m_panels->setValues(buildAnimalitosPanels(boardPart()));
 }

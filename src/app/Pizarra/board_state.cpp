@@ -62,7 +62,8 @@ void BoardState::build() {
 void BoardState::refreshTick() {
     fetchData();
     nuevoWidget();
-    const int next = nextPage(m_currentPage, boundEntries());
+    // N counts the entries of the copy (lottery names, or "loteria" elements), not the panels.
+    const int next = nextPage(m_currentPage, static_cast<qsizetype>(m_boardPart.size()));
     if (next != m_currentPage) {
         m_currentPage = next;
         emit currentPageChanged();
@@ -94,6 +95,6 @@ void BoardState::onParts(const DocumentParts& parts) {
         m_publicidad = *parts.publicidad;
     if (!parts.boardPart)
         return; // publicidad alone does not rebuild: the next advertising tick shows it
-    storeBoardPart(*parts.boardPart);
+    m_boardPart = *parts.boardPart;
     build();
 }

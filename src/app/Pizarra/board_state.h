@@ -64,11 +64,13 @@ signals:
 protected:
     explicit BoardState(pizarra::BoardKind kind, QObject* parent = nullptr);
 
-    // The board's own part of the document.
     virtual void initState() = 0;
-    virtual void storeBoardPart(const pizarra::Json& part) = 0;
+    // Rebuilds the panels from boardPart().
     virtual void nuevoWidget() = 0;
-    virtual qsizetype boundEntries() const = 0; // N of the refresh tick
+
+    // The board's copy of its part of the document: "animalitos" (an object) or "loteria" (an
+    // array), replaced whole by every stored fetch.
+    const pizarra::Json& boardPart() const { return m_boardPart; }
 
     void startTimer();
     void tiempPublicidad();
@@ -76,6 +78,7 @@ protected:
 private:
     void onParts(const pizarra::DocumentParts& parts);
 
+    pizarra::Json m_boardPart;
     pizarra::Json m_publicidad = pizarra::Json::array();
     qint64 m_currentAd = 0;
     int m_currentPage = 0;

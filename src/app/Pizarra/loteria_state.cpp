@@ -11,14 +11,6 @@ void LoteriaState::initState() {
     fetchData();
 }
 
-void LoteriaState::storeBoardPart(const Json& part) {
-    m_loteria = part;
-}
-
 void LoteriaState::nuevoWidget() {
-    m_panels->setValues(buildLoteriaPages(m_loteria));
-}
-
-qsizetype LoteriaState::boundEntries() const {
-    return m_loteria.is_array() ? static_cast<qsizetype>(m_loteria.size()) : 0;
+    m_panels->setValues(buildLoteriaPages(boardPart()));
 }

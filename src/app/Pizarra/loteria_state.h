@@ -12,15 +12,11 @@ public:
 
     QAbstractItemModel* panelModel() const override { return m_panels; }
     int panelCount() const override { return m_panels->rowCount(); }
-    const pizarra::Json& loteria() const { return m_loteria; }
 
 protected:
     void initState() override;
-    void storeBoardPart(const pizarra::Json& part) override;
     void nuevoWidget() override;
-    qsizetype boundEntries() const override;
 
 private:
-    pizarra::Json m_loteria = pizarra::Json::array();
     LoteriaPageModel* m_panels;
 };
