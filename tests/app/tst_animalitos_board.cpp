@@ -43,6 +43,7 @@ private slots:
     void dragWritesCurrentPage();
     void logOutPushesSignInAndTheBoardKeepsPolling();
     void resizeRelaysEverything();
+    void unsafeOrMissingImagesDrawThePlaceholder();
 
 private:
     // Launches on the Animalitos board; periods long enough that only the test drives the ticks.
@@ -221,6 +222,38 @@ void AnimalitosBoardTest::resizeRelaysEverything() {
                               Q_ARG(int, 0));
     QVERIFY(delegate);
     QCOMPARE(delegate->width(), 1920.0 / 5);
+}
+
+// A lottery name that would leave the image folder, and one without a header image of its own:
+// both draw the neutral placeholder in the header box, at the box's size.
+void AnimalitosBoardTest::unsafeOrMissingImagesDrawThePlaceholder() {
+    pizarra::Json doc;
+    doc["publicidad"] = pizarra::Json::array();
+    doc["animalitos"] = pizarra::Json::object();
+    doc["animalitos"]["../../Kolumbra2"] = {"12r-CABALLO 09:00 AM", "fin"};
+    doc["animalitos"]["Lotería sin imagen"] = {"12r-CABALLO 09:00 AM", "fin"};
+    doc["animalitos"]["La Granjita"] = {"12r-CABALLO 09:00 AM", "fin"};
+    m_app->service().script("/resultados/", answer(QByteArray::fromStdString(doc.dump())));
+    AnimalitosState* state = launchBoard(*m_app);
+    QVERIFY(state);
+    QTRY_COMPARE(state->panelCount(), 3);
+    QQuickItem* strip = AppHarness::find(m_app->topItem(), QStringLiteral("panelStrip"));
+
+    const QList<bool> placeholder{true, true, false};
+    for (int i = 0; i < 3; ++i) {
+        QQuickItem* page = nullptr;
+        QMetaObject::invokeMethod(strip, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, page),
+                                  Q_ARG(int, i));
+        QVERIFY(page);
+        QQuickItem* header = AppHarness::find(page, QStringLiteral("headerImage"));
+        QVERIFY(header);
+        QVERIFY(!header->property("source").toUrl().toString().contains(QStringLiteral("..")));
+        QQuickItem* box = AppHarness::find(header, QStringLiteral("placeholder"));
+        QVERIFY(box);
+        QTRY_COMPARE(box->isVisible(), placeholder[i]);
+        QCOMPARE(box->size(), header->size());
+        QVERIFY(header->height() > 0);
+    }
 }
 
 QTEST_MAIN(AnimalitosBoardTest)
