@@ -50,7 +50,13 @@ DeviceSettings& DeviceSettings::instance() {
 QSettings* DeviceSettings::store() {
     if (m_store)
         return m_store.get();
-    auto settings = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+    // The platform's own store: the registry on Windows, an INI file elsewhere.
+#if defined(Q_OS_WIN)
+    constexpr auto format = QSettings::NativeFormat;
+#else
+    constexpr auto format = QSettings::IniFormat;
+#endif
+    auto settings = std::make_unique<QSettings>(format, QSettings::UserScope,
                                                 scope().organization, scope().application);
     if (settings->status() != QSettings::NoError) {
         qCWarning(lcSettings).noquote()
