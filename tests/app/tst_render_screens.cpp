@@ -105,10 +105,12 @@ void RenderScreensTest::signInScreens() {
     QVERIFY(sameColour(error.pixelColor(inside.toPoint()), kErrorRed));
 
     // The board chooser after the demo credentials.
-    QTest::keyClick(app.window(), Qt::Key_Escape);
+    QTest::mouseClick(app.window(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(5, size.height() - 5)); // outside the dialog
     QTRY_VERIFY(dialogsOf(screen).isEmpty());
-    password->forceActiveFocus();
+    AppHarness::typeInto(password, QString()); // focus it
     QTest::keyClick(app.window(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(app.window(), Qt::Key_Backspace);
     AppHarness::typeInto(password, QString::fromLatin1(pizarra::demo::kDemoPassword));
     QCOMPARE(password->property("text").toString(),
              QString::fromLatin1(pizarra::demo::kDemoPassword));

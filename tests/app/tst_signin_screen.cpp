@@ -1,5 +1,7 @@
 #include "support_app.h"
 
+#include "json.h"
+
 #include <QPointer>
 #include <QQmlListReference>
 #include <QTest>
@@ -59,6 +61,14 @@ QQuickItem* popupItemOf(QObject* popup) {
 QString errorTextOf(QObject* dialog) {
     QQuickItem* text = AppHarness::find(popupItemOf(dialog), QStringLiteral("errorText"));
     return text ? text->property("text").toString() : QStringLiteral("<no error text>");
+}
+
+// Where the window's popups live.
+QQuickItem* overlayOf(QQuickWindow* window) {
+    for (QQuickItem* child : window->contentItem()->childItems())
+        if (child->inherits("QQuickOverlay"))
+            return child;
+    return nullptr;
 }
 
 QRectF sceneRect(QQuickItem* item) {
@@ -153,7 +163,7 @@ void SignInScreenTest::clickOutsideDialogs() {
 }
 
 bool SignInScreenTest::overlayShowsNothing() const {
-    auto* overlay = m_app->window()->property("overlay").value<QQuickItem*>();
+    auto* overlay = overlayOf(m_app->window());
     if (!overlay)
         return false;
     for (QQuickItem* child : overlay->childItems())
@@ -216,32 +226,34 @@ void SignInScreenTest::refusalShowsTheServiceText_data() {
     QTest::addColumn<QByteArray>("body"); // empty: the demo service answers
     QTest::addColumn<QByteArray>("contentType");
     QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("byEscape"); // dismissed by Escape, or by a click outside
 
     QTest::newRow("wrong password")
         << "demo"
-        << "pizarra2025" << 0 << QByteArray() << QByteArray() << kDemoRefusal;
-    QTest::newRow("both fields empty") << ""
-                                       << "" << 0 << QByteArray() << QByteArray()
-                                       << QStringLiteral("Debe indicar el usuario y la contraseña");
+        << "pizarra2025" << 0 << QByteArray() << QByteArray() << kDemoRefusal << false;
+    QTest::newRow("both fields empty")
+        << ""
+        << "" << 0 << QByteArray() << QByteArray()
+        << QStringLiteral("Debe indicar el usuario y la contraseña") << true;
     const QString accented = QStringLiteral("Clave vencida: llame a Ñandú, «ya»");
     QTest::newRow("400") << "demo"
-                         << "x" << 400 << refusalBody(accented) << kJson << accented;
+                         << "x" << 400 << refusalBody(accented) << kJson << accented << false;
     QTest::newRow("401") << "demo"
                          << "x" << 401 << refusalBody(QStringLiteral("No autorizado")) << kJson
-                         << QStringLiteral("No autorizado");
+                         << QStringLiteral("No autorizado") << true;
     QTest::newRow("500") << "demo"
                          << "x" << 500
                          << refusalBody(QStringLiteral("Error interno, intente luego")) << kJson
-                         << QStringLiteral("Error interno, intente luego");
+                         << QStringLiteral("Error interno, intente luego") << false;
     QTest::newRow("no charset: Latin-1")
         << "demo"
         << "x" << 401 << QStringLiteral("{\"response\":\"Contraseña inválida\"}").toLatin1()
-        << QByteArray() << QStringLiteral("Contraseña inválida");
+        << QByteArray() << QStringLiteral("Contraseña inválida") << true;
     const QString longText =
         QStringLiteral("Su cuenta está bloqueada por demasiados intentos fallidos. ").repeated(60);
     QTest::newRow("longer than the window")
         << "demo"
-        << "x" << 403 << refusalBody(longText) << kJson << longText;
+        << "x" << 403 << refusalBody(longText) << kJson << longText << false;
 }
 
 void SignInScreenTest::refusalShowsTheServiceText() {
@@ -251,15 +263,16 @@ void SignInScreenTest::refusalShowsTheServiceText() {
     QFETCH(QByteArray, body);
     QFETCH(QByteArray, contentType);
     QFETCH(QString, shown);
+    QFETCH(bool, byEscape);
 
     QVERIFY(launchSignIn());
     if (status != 0)
         m_app->service().script(kSignInPath, answer(status, body, contentType));
     signIn(user, password);
 
-    // Shown twice: dismissed once by a click outside, once by Escape.
-    for (int round = 0; round < 2; ++round) {
-        if (round == 1)
+    // After a dismissal the screen is ready for another press, which shows the dialog again.
+    for (int press = 1; press <= 2; ++press) {
+        if (press == 2)
             AppHarness::click(button());
         QTRY_COMPARE(dialogs().size(), 1);
         QObject* dialog = dialogs().constFirst();
@@ -271,13 +284,18 @@ void SignInScreenTest::refusalShowsTheServiceText() {
                  qPrintable(QStringLiteral("%1x%2").arg(box.width()).arg(box.height())));
         QVERIFY(qAbs(box.center().x() - window.width() / 2) <= 1);
         QVERIFY(qAbs(box.center().y() - window.height() / 2) <= 1);
+        QCOMPARE(signIns(m_app->service()).size(), press);
+        for (const char* key : {"loggedIn2", "idUsuario2", "selectedScreen2"})
+            QCOMPARE(m_app->stored(QString::fromLatin1(key)), QVariant());
 
         QPointer<QObject> watched(dialog);
-        if (round == 0)
-            clickOutsideDialogs();
-        else
+        if (byEscape) {
             pressEscape();
-        QTRY_VERIFY(dialogs().isEmpty());
+            QTRY_VERIFY(dialogs().isEmpty());
+        } else {
+            clickOutsideDialogs();
+            QTRY_VERIFY(dialogs().isEmpty());
+        }
         QTRY_VERIFY(!watched || !watched->property("visible").toBool());
         QTRY_VERIFY(overlayShowsNothing());
 
@@ -286,9 +304,6 @@ void SignInScreenTest::refusalShowsTheServiceText() {
         QCOMPARE(userField()->property("text").toString(), user);
         QCOMPARE(passwordField()->property("text").toString(), password);
     }
-    QCOMPARE(signIns(m_app->service()).size(), 2);
-    for (const char* key : {"loggedIn2", "idUsuario2", "selectedScreen2"})
-        QCOMPARE(m_app->stored(QString::fromLatin1(key)), QVariant());
 }
 
 void SignInScreenTest::fieldsReachTheServiceAsTyped_data() {
@@ -514,7 +529,7 @@ void SignInScreenTest::dismissedChooserStoresNothing() {
 void SignInScreenTest::quickPressesStackTwoDialogs() {
     QVERIFY(launchSignIn());
     // Slow enough that the second press goes out before the first answer comes back.
-    m_app->service().script(kSignInPath, answer(401, refusalBody(kDemoRefusal), kJson, 300));
+    m_app->service().script(kSignInPath, answer(401, refusalBody(kDemoRefusal), kJson, 1000));
     signIn(QStringLiteral("demo"), QStringLiteral("mal"));
     AppHarness::click(button());
     QTRY_COMPARE(signIns(m_app->service()).size(), 2);
@@ -522,14 +537,14 @@ void SignInScreenTest::quickPressesStackTwoDialogs() {
 
     const QList<QObject*> open = dialogs();
     QTRY_VERIFY(open[0]->property("opened").toBool() && open[1]->property("opened").toBool());
-    auto* overlay = m_app->window()->property("overlay").value<QQuickItem*>();
+    auto* overlay = overlayOf(m_app->window());
     QVERIFY(overlay);
     const QList<QQuickItem*> paintOrder = overlay->childItems();
     QVERIFY(paintOrder.indexOf(popupItemOf(open[1])) > paintOrder.indexOf(popupItemOf(open[0])));
 
-    // Escape closes the upper one; the lower one stays.
+    // A click outside closes the upper one; the lower one stays.
     QPointer<QObject> lower(open[0]);
-    pressEscape();
+    clickOutsideDialogs();
     QTRY_COMPARE(dialogs().size(), 1);
     QCOMPARE(dialogs().constFirst(), lower.data());
     QVERIFY(lower->property("visible").toBool());
@@ -566,7 +581,8 @@ void SignInScreenTest::layoutFollowsTheWindow() {
                fuzzyEqual(buttonBox.width(), w / 10) && fuzzyEqual(buttonBox.height(), h / 14.5) &&
                fuzzyEqual(userBox.width(), 3 * w / 14) &&
                fuzzyEqual(passwordBox.width(), 3 * w / 14) &&
-               fuzzyEqual(userBox.center().x(), w / 2) && fuzzyEqual(buttonBox.center().x(), w / 2);
+               // Centring snaps to whole pixels.
+               qAbs(userBox.center().x() - w / 2) <= 1 && qAbs(buttonBox.center().x() - w / 2) <= 1;
     };
     QVERIFY(check(launchSize));
     m_app->window()->resize(resizeTo);

@@ -15,6 +15,7 @@ Dialog {
     modal: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     anchors.centerIn: parent
+    padding: 24
     title: "Opciones de apuestas"
 
     header: Label {
@@ -47,6 +48,7 @@ Dialog {
                 font.family: "Poppins"
                 font.bold: true
                 font.pixelSize: Math.max(1, dialog.h / 50)
+                horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
             }
 
@@ -86,9 +88,20 @@ Dialog {
                         bottomPadding: dialog.h / 100
                         leftPadding: slot.modelData.side
                         rightPadding: slot.modelData.side
-                        background: Rectangle {
-                            color: slot.modelData.color
-                            radius: 4
+                        // Raised: a soft shadow under the coloured face.
+                        background: Item {
+                            Rectangle {
+                                anchors.fill: parent
+                                anchors.topMargin: 2
+                                anchors.bottomMargin: -2
+                                radius: 4
+                                color: "#40000000"
+                            }
+                            Rectangle {
+                                anchors.fill: parent
+                                radius: 4
+                                color: slot.modelData.color
+                            }
                         }
                         contentItem: Text {
                             text: slot.modelData.label

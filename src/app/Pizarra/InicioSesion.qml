@@ -30,6 +30,9 @@ Rectangle {
         const dialog = component.createObject(screen, properties || {});
         dialogs.push(dialog);
         dialog.closed.connect(() => {
+            // A window closing with a dialog open tears the screen down first.
+            if (typeof dialogs === "undefined")
+                return;
             const kept = [];
             for (let i = 0; i < dialogs.length; ++i)
                 if (dialogs[i] !== dialog)

@@ -12,6 +12,8 @@ Popup {
 
     parent: Overlay.overlay
     modal: true
+    // Escape reaches a popup only when it has the focus.
+    focus: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     anchors.centerIn: parent
     padding: 24

@@ -42,6 +42,11 @@ Rectangle {
             font.family: "Poppins"
             font.pixelSize: Math.max(1, box.h / 55)
             onAccepted: focus = false
+            background: Rectangle {
+                radius: 10
+                color: "white"
+                border.color: input.activeFocus ? Look.background : "#ABABAB"
+            }
         }
     }
 }
