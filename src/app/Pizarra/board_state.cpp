@@ -1,7 +1,6 @@
 #include "board_state.h"
 
 #include "account_service.h"
-#include "log_categories.h"
 #include "navigator.h"
 #include "paging.h"
 #include "periods.h"
@@ -17,8 +16,7 @@ BoardState::BoardState(BoardKind kind, QObject* parent)
     connect(m_feed.get(), &ResultsFeed::partsReceived, this, &BoardState::onParts);
     connect(m_account.get(), &AccountService::loggedOut, this,
             [] { Navigator::instance()->push(screenName(Screen::InicioSesion)); });
-    connect(m_account.get(), &AccountService::logOutFailed, this,
-            [](const QString& reason) { qCWarning(lcAccount) << "log-out stopped:" << reason; });
+    // A failed log-out is logged by the service; the board simply stays, ready for another press.
 }
 
 // Dispose: the timers stop with their owners; the feed drops any answer still in flight.
@@ -89,8 +87,7 @@ void BoardState::logOut() {
 }
 
 void BoardState::onParts(const DocumentParts& parts) {
-    if (!parts.error.isEmpty())
-        qCWarning(lcFeed) << "results document refused:" << parts.error;
+    // The feed has logged any refusal; what was accepted is applied here.
     if (parts.publicidad)
         m_publicidad = *parts.publicidad;
     if (!parts.boardPart)

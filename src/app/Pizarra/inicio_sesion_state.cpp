@@ -14,8 +14,7 @@ InicioSesionState::InicioSesionState(QObject* parent)
       m_account(std::make_unique<AccountService>(pizarra::ServiceConfig::baseUrl())) {
     connect(m_account.get(), &AccountService::signedIn, this, &InicioSesionState::signedIn);
     connect(m_account.get(), &AccountService::refused, this, &InicioSesionState::refused);
-    connect(m_account.get(), &AccountService::signInFailed, this,
-            [](const QString& reason) { qCWarning(lcAccount) << "sign-in failed:" << reason; });
+    // A failed sign-in shows nothing: the service has logged why.
 }
 
 InicioSesionState::~InicioSesionState() = default;
