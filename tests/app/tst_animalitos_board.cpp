@@ -44,6 +44,7 @@ private slots:
     void logOutPushesSignInAndTheBoardKeepsPolling();
     void resizeRelaysEverything();
     void unsafeOrMissingImagesDrawThePlaceholder();
+    void carouselPanelShowsItsDraws();
 
 private:
     // Launches on the Animalitos board; periods long enough that only the test drives the ticks.
@@ -253,6 +254,42 @@ void AnimalitosBoardTest::unsafeOrMissingImagesDrawThePlaceholder() {
         QTRY_COMPARE(box->isVisible(), placeholder[i]);
         QCOMPARE(box->size(), header->size());
         QVERIFY(header->height() > 0);
+    }
+}
+
+// The demo's "Carrusel Millonario" panel, brought into view: four title cells and one line per row,
+// the last row included. Writes a PNG when PIZARRA_RENDER_DIR is set.
+void AnimalitosBoardTest::carouselPanelShowsItsDraws() {
+    AnimalitosState* state = launchBoard(*m_app, QSize(1920, 1080));
+    QVERIFY(state);
+    const auto document = pizarra::Json::parse(m_app->service().resultsDocument().toStdString());
+    const auto panels = pizarra::buildAnimalitosPanels(document["animalitos"]);
+    QTRY_COMPARE(state->panelCount(), static_cast<int>(panels.size()));
+    int carousel = -1;
+    for (std::size_t i = 0; i < panels.size(); ++i)
+        if (panels[i].kind == pizarra::AnimalitosPanel::Kind::Carousel)
+            carousel = static_cast<int>(i);
+    QVERIFY(carousel >= 0);
+    const auto rows = document["animalitos"]["Carrusel Millonario"].size();
+
+    QQuickItem* strip = AppHarness::find(m_app->topItem(), QStringLiteral("panelStrip"));
+    QMetaObject::invokeMethod(strip, "positionViewAtIndex", Q_ARG(int, carousel),
+                              Q_ARG(int, 1)); // ListView.Beginning
+    QQuickItem* page = nullptr;
+    QTRY_VERIFY((QMetaObject::invokeMethod(strip, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, page),
+                                           Q_ARG(int, carousel)),
+                 page != nullptr));
+    QQuickItem* name = AppHarness::find(page, QStringLiteral("lotteryName"));
+    QVERIFY(name);
+    QCOMPARE(name->property("text").toString(), QStringLiteral("Carrusel Millonario"));
+    QQuickItem* lines = AppHarness::find(page, QStringLiteral("lines"));
+    QVERIFY(lines);
+    QCOMPARE(lines->property("count").toInt(), static_cast<int>(rows));
+
+    const QString dir = qEnvironmentVariable("PIZARRA_RENDER_DIR");
+    if (!dir.isEmpty()) {
+        QTest::qWait(600);
+        m_app->window()->grabWindow().save(dir + QStringLiteral("/animalitos-carousel.png"));
     }
 }
 

@@ -12,19 +12,23 @@ LineCell {
 
     clip: true
 
+    // Full-width lines: an empty letters line still takes its place (a positioner skips items of
+    // zero width), so the digits always stand on the second line.
     Column {
-        anchors.horizontalCenter: parent.horizontalCenter
         y: cell.topGap
+        width: cell.width
 
         Text {
-            anchors.horizontalCenter: parent.horizontalCenter
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
             text: cell.letters
             font.family: "Nunito"
             font.bold: true
             font.pixelSize: Math.max(1, cell.fontSize)
         }
         Text {
-            anchors.horizontalCenter: parent.horizontalCenter
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
             text: cell.digits
             font.family: "Nunito"
             font.bold: true
