@@ -4,6 +4,7 @@
 #include "animalitos_state.h"
 #include "periods.h"
 
+#include <QBuffer>
 #include <QTest>
 
 using pizarra::demo::ScriptedAnswer;
@@ -45,6 +46,7 @@ private slots:
     void resizeRelaysEverything();
     void unsafeOrMissingImagesDrawThePlaceholder();
     void carouselPanelShowsItsDraws();
+    void hostileOrSlowAdvertsNeverHoldUpTheBoard();
 
 private:
     // Launches on the Animalitos board; periods long enough that only the test drives the ticks.
@@ -291,6 +293,56 @@ void AnimalitosBoardTest::carouselPanelShowsItsDraws() {
         QTest::qWait(600);
         m_app->window()->grabWindow().save(dir + QStringLiteral("/animalitos-carousel.png"));
     }
+}
+
+// An advert whose picture claims 36 megapixels is refused before decoding; one from a host that
+// takes its time loads later while the board goes on; a non-http URL shows the logo.
+void AnimalitosBoardTest::hostileOrSlowAdvertsNeverHoldUpTheBoard() {
+    QImage huge(6000, 6000, QImage::Format_Mono);
+    huge.fill(0);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(huge.save(&buffer, "PNG"));
+    ScriptedAnswer hugeAnswer;
+    hugeAnswer.contentType = "image/png";
+    hugeAnswer.body = png;
+    m_app->service().script("/publicidad/huge.png", hugeAnswer);
+    ScriptedAnswer slowAnswer;
+    slowAnswer.contentType = "image/png";
+    {
+        QImage small(400, 60, QImage::Format_RGB32);
+        small.fill(Qt::red);
+        QBuffer b(&slowAnswer.body);
+        b.open(QIODevice::WriteOnly);
+        small.save(&b, "PNG");
+    }
+    slowAnswer.delayMs = 1500;
+    m_app->service().script("/publicidad/slow.png", slowAnswer);
+
+    const QString base = m_app->service().baseUrl().toString();
+    const QStringList adverts{base + "/publicidad/huge.png", base + "/publicidad/slow.png",
+                              QStringLiteral("file:///etc/passwd")};
+    m_app->service().script("/resultados/", answer(nineLotteries(adverts)));
+    AnimalitosState* state = launchBoard(*m_app);
+    QVERIFY(state);
+    QTRY_COMPARE(state->panelCount(), 9);
+    QQuickItem* advert = AppHarness::find(m_app->topItem(), QStringLiteral("advert"));
+    QQuickItem* logo = AppHarness::find(m_app->topItem(), QStringLiteral("bannerLogo"));
+    QTRY_COMPARE(advert->property("status").toInt(), 3); // Image.Error: refused, nothing drawn
+
+    QMetaObject::invokeMethod(state, "advertisingTick");
+    QCOMPARE(state->bannerUrl(), adverts[1]);
+    // While the slow host answers, the board keeps paging.
+    QMetaObject::invokeMethod(state, "refreshTick");
+    QCOMPARE(state->currentPage(), 2);
+    QCOMPARE(advert->property("status").toInt(), 2);                        // Image.Loading
+    QTRY_COMPARE_WITH_TIMEOUT(advert->property("status").toInt(), 1, 5000); // Image.Ready
+
+    QMetaObject::invokeMethod(state, "advertisingTick");
+    QCOMPARE(state->bannerUrl(), QString());
+    QVERIFY(logo->isVisible());
+    QVERIFY(!advert->isVisible());
 }
 
 QTEST_MAIN(AnimalitosBoardTest)
