@@ -4,6 +4,7 @@
 #include "periods.h"
 
 #include <QDir>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
@@ -470,6 +471,47 @@ private slots:
         QTRY_COMPARE(m_server->answeredCount(), 1u);
         QCoreApplication::processEvents();
         QCOMPARE(Stored::now(), (Stored{"false", "", ""}));
+    }
+
+    // Every line logged while signing in (accepted, refused, unreadable, timed out) and logging
+    // out, debug lines included: the password never appears, plain or form-encoded.
+    void passwordNeverReachesTheLog() {
+        static QStringList lines;
+        lines.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("pizarra.*=true"));
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext& context, const QString& message) {
+                lines << QString::fromLatin1(context.category ? context.category : "") + u' ' +
+                             message;
+            });
+        Periods::current().accountDeadlineMs = 300;
+        const QString password = QStringLiteral("S3creta ñ&=");
+        const std::vector<ScriptedAnswer> answers{
+            ScriptedAnswer::json("{\"data\":[{\"id\":\"u-1\"}]}"),
+            ScriptedAnswer::json("{\"response\":\"no\"}", 401), ScriptedAnswer::json("<html>", 500),
+            [] {
+                ScriptedAnswer slow = ScriptedAnswer::json("{}");
+                slow.delayMs = 2000;
+                return slow;
+            }()};
+        for (const ScriptedAnswer& answer : answers) {
+            AccountService service(m_server->baseUrl());
+            Outcome outcome(service);
+            signInAgainst(answer, service, outcome, QStringLiteral("operador"), password);
+            service.logOut();
+            QTRY_COMPARE(outcome.total(), 2);
+        }
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+        Periods::current() = Periods{};
+
+        QVERIFY(!lines.isEmpty());
+        const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(password));
+        for (const QString& line : std::as_const(lines)) {
+            QVERIFY2(!line.contains(password) && !line.contains(encoded) &&
+                         !line.contains(QStringLiteral("S3creta")),
+                     qPrintable(line));
+        }
     }
 };
 
