@@ -2,10 +2,10 @@
 
 #include "ad_image_provider.h"
 #include "fonts.h"
+#include "rotating_log_file.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QMutex>
 #include <QQmlEngine>
 #include <QStandardPaths>
@@ -22,16 +22,14 @@ void setUpEngine(QQmlEngine& engine) {
 
 namespace {
 
-QFile* logFile() {
-    static QFile* file = [] {
-        const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-        auto* f = new QFile(QDir(dir).filePath(QStringLiteral("pizarra.log")));
-        if (!QDir().mkpath(dir) || !f->open(QIODevice::Append | QIODevice::Text)) {
-            std::fprintf(stderr, "pizarra: cannot open the log file %s\n",
-                         qPrintable(f->fileName()));
-        }
-        return f;
-    }();
+// A few megabytes: weeks of a failing network at one line per refresh, without filling a disk.
+constexpr qint64 kLogFileLimit = 4 * 1024 * 1024;
+
+RotatingLogFile& logFile() {
+    static RotatingLogFile file(
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+            .filePath(QStringLiteral("pizarra.log")),
+        kLogFileLimit);
     return file;
 }
 
@@ -42,9 +40,11 @@ void writeLine(QtMsgType type, const QMessageLogContext& context, const QString&
                                 .toUtf8();
     QMutexLocker lock(&mutex);
     std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
-    if (QFile* f = logFile(); f->isOpen()) {
-        f->write(line);
-        f->flush();
+    static bool reported = false;
+    if (!logFile().write(line) && !reported) {
+        reported = true;
+        std::fprintf(stderr, "pizarra: cannot write the log file %s\n",
+                     qPrintable(logFile().path()));
     }
 }
 
@@ -52,7 +52,6 @@ void writeLine(QtMsgType type, const QMessageLogContext& context, const QString&
 
 void installLogFile() {
     qSetMessagePattern(QStringLiteral("%{if-category}%{category}: %{endif}%{type}: %{message}"));
-    logFile();
     qInstallMessageHandler(writeLine);
 }
 
