@@ -1,6 +1,6 @@
 #include "animalitos_panel_model.h"
 
-#include "asset_url.h"
+#include "fonts.h"
 
 #include <QVariantMap>
 
@@ -16,7 +16,7 @@ QVariantList ordinaryLines(const AnimalitosPanel& panel) {
             QVariantMap{{QStringLiteral("hora"), pizarra::ordinaryTimeText(line.hora)},
                         {QStringLiteral("numero"), line.numero},
                         {QStringLiteral("nombre"), line.nombre},
-                        {QStringLiteral("imagen"), assetUrl(line.imagen)},
+                        {QStringLiteral("imagen"), pizarra::assetUrl(line.imagen)},
                         {QStringLiteral("smallName"), pizarra::isSmallAnimalName(line.nombre)}});
     }
     return lines;
@@ -53,7 +53,7 @@ QVariant AnimalitosPanelModel::data(const QModelIndex& index, int role) const {
     case NameRole:
         return panel.name;
     case HeaderImageRole:
-        return assetUrl(panel.headerImage);
+        return pizarra::assetUrl(panel.headerImage);
     case NameFontDivisorRole:
         return pizarra::nameFontDivisor(panel.name);
     case ThirdTitleRole:

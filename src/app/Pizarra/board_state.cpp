@@ -47,10 +47,6 @@ void BoardState::fetchData() {
     m_feed->fetchData();
 }
 
-int BoardState::advertisingCount() const {
-    return static_cast<int>(m_publicidad.size());
-}
-
 void BoardState::build() {
     nuevoWidget();
     m_bannerUrl = pizarra::bannerUrl(m_publicidad, m_currentAd);

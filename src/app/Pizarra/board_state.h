@@ -29,7 +29,6 @@ class BoardState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString bannerUrl READ bannerUrl NOTIFY built)
     Q_PROPERTY(qint64 currentAd READ currentAd NOTIFY built)
     Q_PROPERTY(int currentPage READ currentPage NOTIFY currentPageChanged)
-    Q_PROPERTY(int advertisingCount READ advertisingCount NOTIFY built)
 public:
     ~BoardState() override;
 
@@ -38,7 +37,6 @@ public:
     QString bannerUrl() const { return m_bannerUrl; }
     qint64 currentAd() const { return m_currentAd; }
     int currentPage() const { return m_currentPage; }
-    int advertisingCount() const;
 
     // The strip reached page index (by animation or by a drag).
     Q_INVOKABLE void pageReached(int index);

@@ -1,7 +1,7 @@
 #include "loteria_page_model.h"
 
 #include "asset_paths.h"
-#include "asset_url.h"
+#include "fonts.h"
 
 #include <QVariantMap>
 
@@ -16,7 +16,7 @@ QVariantMap panelMap(const LoteriaPanel& panel) {
     for (const QStringList& cells : panel.lines)
         lines.append(QVariant(cells));
     return {{QStringLiteral("name"), panel.name},
-            {QStringLiteral("logo"), assetUrl(pizarra::lotteryLogo(panel.logo))},
+            {QStringLiteral("logo"), pizarra::assetUrl(pizarra::lotteryLogo(panel.logo))},
             {QStringLiteral("titleDivisor"), panel.titleDivisor},
             {QStringLiteral("logoWidthDivisor"), panel.logoWidthDivisor},
             {QStringLiteral("singleColumn"), panel.singleColumn},
