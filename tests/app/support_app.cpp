@@ -29,6 +29,16 @@ AppHarness::AppHarness(double periodsDivisor) {
     pizarra::ServiceConfig::setBaseUrl(m_service->baseUrl());
 }
 
+std::unique_ptr<AppHarness> AppHarness::withTicksByHand() {
+    auto app = std::make_unique<AppHarness>(1.0);
+    auto& p = pizarra::Periods::current();
+    p.refreshMs = 3'600'000;
+    p.advertisingMs = 3'600'000;
+    p.alternationMs = 3'600'000;
+    p.animationMs = 100;
+    return app;
+}
+
 AppHarness::~AppHarness() {
     closeWindow();
     m_service->stop();

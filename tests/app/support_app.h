@@ -16,6 +16,8 @@ class AppHarness {
 public:
     // periodsDivisor scales every period down (refresh 30 s / divisor, ...).
     explicit AppHarness(double periodsDivisor = 100.0);
+    // No tick fires by itself (the test calls them) and paging animations are short.
+    static std::unique_ptr<AppHarness> withTicksByHand();
     ~AppHarness();
 
     pizarra::demo::DemoService& service() { return *m_service; }

@@ -55,11 +55,7 @@ private:
 };
 
 void AnimalitosBoardTest::init() {
-    m_app = std::make_unique<AppHarness>(1.0);
-    auto& p = pizarra::Periods::current();
-    p.refreshMs = 3'600'000;
-    p.advertisingMs = 3'600'000;
-    p.animationMs = 100;
+    m_app = AppHarness::withTicksByHand();
 }
 
 AnimalitosState* AnimalitosBoardTest::launchBoard(AppHarness& app, QSize size) {

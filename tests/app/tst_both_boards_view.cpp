@@ -30,12 +30,7 @@ private:
 };
 
 void BothBoardsViewTest::init() {
-    m_app = std::make_unique<AppHarness>(1.0);
-    auto& p = pizarra::Periods::current();
-    p.refreshMs = 3'600'000;
-    p.advertisingMs = 3'600'000;
-    p.alternationMs = 3'600'000;
-    p.animationMs = 100;
+    m_app = AppHarness::withTicksByHand();
 }
 
 bool BothBoardsViewTest::launchView(QSize size) {
