@@ -44,6 +44,15 @@ AppHarness::~AppHarness() {
     m_service->stop();
 }
 
+QList<pizarra::demo::SeenRequest> AppHarness::requestsTo(const QByteArray& method,
+                                                         const QByteArray& path) const {
+    QList<pizarra::demo::SeenRequest> out;
+    for (const auto& request : m_service->seenRequests())
+        if (request.method == method && request.path == path)
+            out.append(request);
+    return out;
+}
+
 QString AppHarness::settingsFile() const {
     return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("PizarraTest"),
                      m_scope)

@@ -21,6 +21,9 @@ public:
     ~AppHarness();
 
     pizarra::demo::DemoService& service() { return *m_service; }
+    // The requests the service has seen with this method and raw path, oldest first.
+    QList<pizarra::demo::SeenRequest> requestsTo(const QByteArray& method,
+                                                 const QByteArray& path) const;
     QString settingsFile() const;
 
     // Writes raw values into the device settings before a launch.

@@ -188,17 +188,11 @@ void AnimalitosBoardTest::logOutPushesSignInAndTheBoardKeepsPolling() {
     QCOMPARE(m_app->stored(QStringLiteral("selectedScreen2")).toString(), QStringLiteral("inicio"));
     QCOMPARE(m_app->stored(QStringLiteral("idUsuario2")).toString(), QStringLiteral("pantalla/7"));
 
-    bool sawSignOut = false;
-    for (const auto& request : m_app->service().seenRequests())
-        sawSignOut |= request.method == "POST" && request.path == "/api/signout/pantalla%2F7";
-    QVERIFY(sawSignOut);
+    QVERIFY(!m_app->requestsTo("POST", "/api/signout/pantalla%2F7").isEmpty());
 
     // The board beneath goes on fetching on its refresh ticks.
     auto fetches = [this] {
-        int n = 0;
-        for (const auto& request : m_app->service().seenRequests())
-            n += request.path == "/resultados/";
-        return n;
+        return static_cast<int>(m_app->requestsTo("GET", "/resultados/").size());
     };
     const int before = fetches();
     QMetaObject::invokeMethod(state, "refreshTick");

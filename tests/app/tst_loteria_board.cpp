@@ -153,10 +153,7 @@ void LoteriaBoardTest::logOutWithAnErrorStatusStillSignsOut() {
     QCOMPARE(m_app->stored(QStringLiteral("loggedIn2")).toString(), QStringLiteral("false"));
     QCOMPARE(m_app->stored(QStringLiteral("selectedScreen2")).toString(), QStringLiteral("inicio"));
     // Nothing stored, so the sign-out went to the bare path.
-    bool bare = false;
-    for (const auto& request : m_app->service().seenRequests())
-        bare |= request.method == "POST" && request.path == "/api/signout/";
-    QVERIFY(bare);
+    QVERIFY(!m_app->requestsTo("POST", "/api/signout/").isEmpty());
 }
 
 QTEST_MAIN(LoteriaBoardTest)

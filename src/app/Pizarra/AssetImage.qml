@@ -8,8 +8,6 @@ Item {
     property int fillMode: Image.PreserveAspectFit
     property bool asynchronous: false
     readonly property alias status: image.status
-    readonly property alias paintedWidth: image.paintedWidth
-    readonly property alias paintedHeight: image.paintedHeight
 
     implicitWidth: image.implicitWidth
     implicitHeight: image.implicitHeight

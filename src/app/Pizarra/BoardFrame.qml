@@ -10,7 +10,6 @@ Rectangle {
     required property Component panelDelegate
     readonly property real w: width
     readonly property real h: height
-    readonly property alias strip: strip
 
     color: Look.background
 

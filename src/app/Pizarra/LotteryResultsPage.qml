@@ -8,7 +8,6 @@ Item {
     id: view
 
     readonly property string screenName: "LotteryResultsPage"
-    readonly property alias pages: pages
 
     LotteryResultsPageState {
         id: alternation
