@@ -4,11 +4,10 @@
 //
 //   soak_boards [SECONDS] [SPEEDUP]     (defaults: 60 s at 300x)
 
+#include "app_root.h"
 #include "app_setup.h"
 #include "demo_service.h"
-#include "device_settings.h"
 #include "periods.h"
-#include "service_config.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -51,12 +50,6 @@ int main(int argc, char* argv[]) {
     QTemporaryDir dir;
     QStandardPaths::setTestModeEnabled(true);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
-    pizarra::DeviceSettings::configure(QStringLiteral("PizarraSoak"), QStringLiteral("soak"));
-    pizarra::DeviceSettings::SignIn::guadarid(QStringLiteral("soak"));
-    pizarra::DeviceSettings::SignIn::guardarStatus();
-    pizarra::DeviceSettings::SignIn::guardarPantalla(QStringLiteral("doble"));
-    pizarra::Periods::scaleDown(speedup);
-
     pizarra::demo::DemoService::Options options;
     options.clockSpeed = pizarra::demo::kDemoClockSpeed;
     pizarra::demo::DemoService service(options);
@@ -64,17 +57,21 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "soak_boards: the demo service did not start\n");
         return 1;
     }
-    pizarra::ServiceConfig::setBaseUrl(service.baseUrl());
+    AppRoot root(AppRoot::Config{service.baseUrl(), QStringLiteral("PizarraSoak"),
+                                 QStringLiteral("soak"), pizarra::Periods{}.scaledDown(speedup)});
+    root.settings().signIn().guadarid(QStringLiteral("soak"));
+    root.settings().signIn().guardarStatus();
+    root.settings().signIn().guardarPantalla(QStringLiteral("doble"));
 
     QQmlApplicationEngine engine;
-    pizarra::setUpEngine(engine);
+    pizarra::setUpEngine(engine, root);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Pizarra/Main.qml")));
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
     if (!window)
         return 1;
     window->resize(1920, 1080);
 
-    const auto& p = pizarra::Periods::current();
+    const auto& p = root.periods();
     std::printf("soak: %d s at %gx (refresh %d ms, advertising %d ms, alternation %d ms)\n",
                 seconds, speedup, p.refreshMs, p.advertisingMs, p.alternationMs);
     std::printf("%8s %10s\n", "seconds", "RSS (KiB)");

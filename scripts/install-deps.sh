@@ -11,7 +11,7 @@ apt-get update
 apt-get install -y --no-install-recommends \
   build-essential cmake ninja-build pkg-config git ca-certificates \
   qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools libqt6quicktest6 qt6-qpa-plugins \
-  qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates \
+  qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates \
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml-workerscript \
   qml6-module-qttest qt6-image-formats-plugins \
   nlohmann-json3-dev libcpp-httplib-dev libssl-dev openssl \

@@ -2,23 +2,20 @@
 
 namespace pizarra {
 
-Periods& Periods::current() {
-    static Periods periods;
-    return periods;
-}
-
-void Periods::scaleDown(double factor) {
-    if (factor <= 0)
-        return;
-    Periods& p = current();
-    const Periods defaults;
-    auto scaled = [factor](int ms) { return ms / factor < 1 ? 1 : static_cast<int>(ms / factor); };
-    p.refreshMs = scaled(defaults.refreshMs);
-    p.advertisingMs = scaled(defaults.advertisingMs);
-    p.alternationMs = scaled(defaults.alternationMs);
-    p.animationMs = scaled(defaults.animationMs);
-    p.fetchDeadlineMs = scaled(defaults.fetchDeadlineMs);
-    p.accountDeadlineMs = scaled(defaults.accountDeadlineMs);
+Periods Periods::scaledDown(double divisor) const {
+    if (!(divisor > 0))
+        return *this;
+    auto scaled = [divisor](int ms) {
+        return ms / divisor < 1 ? 1 : static_cast<int>(ms / divisor);
+    };
+    Periods p;
+    p.refreshMs = scaled(refreshMs);
+    p.advertisingMs = scaled(advertisingMs);
+    p.alternationMs = scaled(alternationMs);
+    p.animationMs = scaled(animationMs);
+    p.fetchDeadlineMs = scaled(fetchDeadlineMs);
+    p.accountDeadlineMs = scaled(accountDeadlineMs);
+    return p;
 }
 
 } // namespace pizarra

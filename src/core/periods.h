@@ -2,8 +2,8 @@
 
 namespace pizarra {
 
-// Every period and animation duration of the product lives here. Tests scale them down;
-// the product never does.
+// Every period and animation duration of the product. The product runs on these values; tests
+// build their board with scaledDown() copies.
 struct Periods {
     int refreshMs = 30'000;         // board refresh tick
     int advertisingMs = 10'000;     // banner rotation tick
@@ -12,10 +12,8 @@ struct Periods {
     int fetchDeadlineMs = 25'000;   // a results fetch never outlives the next refresh tick
     int accountDeadlineMs = 30'000; // sign-in and sign-out requests
 
-    // The process-wide values.
-    static Periods& current();
-    // Divides every period by factor (> 0); only tests call this.
-    static void scaleDown(double factor);
+    // Every period divided by divisor (> 0; anything else leaves them as they are), at least 1 ms.
+    Periods scaledDown(double divisor) const;
 };
 
 } // namespace pizarra

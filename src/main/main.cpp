@@ -1,8 +1,10 @@
 #include "app_options.h"
+#include "app_root.h"
 #include "app_setup.h"
 #include "demo_service.h"
-#include "device_settings.h"
+#include "gl_probe.h"
 #include "log_categories.h"
+#include "pizarra_version.h"
 #include "service_config.h"
 
 #include <QDir>
@@ -39,16 +41,33 @@ bool hasDisplay() {
 
 // A demo display that has never been used starts signed in as the demo user, so that it shows a
 // board at once; logging out shows the sign-in screen as on a real display.
-void signInDemoDisplay() {
-    using pizarra::DeviceSettings;
-    auto& settings = DeviceSettings::instance();
+void signInDemoDisplay(pizarra::DeviceSettings& settings) {
     const bool fresh = settings.verLogueo() == std::optional<bool>(false) &&
                        settings.vepantalla() == std::optional<QString>(QString()) &&
-                       DeviceSettings::LogOut::verId() == std::optional<QString>(QString());
+                       settings.logOut().verId() == std::optional<QString>(QString());
     if (fresh) {
-        DeviceSettings::SignIn::guadarid(QString::fromLatin1(pizarra::demo::kDemoUserId));
-        DeviceSettings::SignIn::guardarStatus();
+        settings.signIn().guadarid(QString::fromLatin1(pizarra::demo::kDemoUserId));
+        settings.signIn().guardarStatus();
     }
+}
+
+// Picks the scene graph's backend before the first window exists. Offscreen rendering and
+// screenshots always draw in software; otherwise OpenGL only runs on real graphics hardware.
+void chooseSceneGraphBackend(const pizarra::AppOptions& options, bool headless) {
+    pizarra::RendererDecision decision;
+    if (headless || !options.screenshotFile.isEmpty()) {
+        decision = {true, QStringLiteral("software: rendering offscreen")};
+    } else {
+        const std::optional<QString> renderer = options.renderer == pizarra::RendererRequest::Auto
+                                                    ? probeOpenGlRenderer()
+                                                    : std::nullopt;
+        decision = pizarra::chooseRenderer(options.renderer, renderer);
+    }
+    if (decision.software)
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    else
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    qCInfo(lcApp).noquote() << "renderer:" << decision.reason;
 }
 
 } // namespace
@@ -68,17 +87,14 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     if (options.version) {
-        std::printf("pizarra %s\n", PIZARRA_VERSION);
+        std::printf("pizarra %s\n", pizarra::kVersion);
         return 0;
     }
 
     // Without a display the board still does its job visibly: offscreen, then a screenshot.
     const bool headless = !hasDisplay();
-    if (headless || !options.screenshotFile.isEmpty()) {
-        if (headless)
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    }
+    if (headless)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     if (headless && options.screenshotFile.isEmpty())
         options.screenshotFile = QStringLiteral("pizarra-screenshot.png");
 
@@ -87,11 +103,12 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setOrganizationName(QStringLiteral("Pizarra"));
     QCoreApplication::setApplicationName(options.demo ? QStringLiteral("pizarra-demo")
                                                       : QStringLiteral("pizarra"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(PIZARRA_VERSION));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(pizarra::kVersion));
     pizarra::installLogFile();
+    chooseSceneGraphBackend(options, headless);
 
     std::unique_ptr<pizarra::demo::DemoService> demo;
-    QUrl serviceUrl;
+    AppRoot::Config config;
     if (options.demo) {
         pizarra::demo::DemoService::Options demoOptions;
         // The demo day runs fast so that draws visibly fill in while one watches.
@@ -101,14 +118,13 @@ int main(int argc, char* argv[]) {
             fail(QStringLiteral("the demo results service could not start"));
             return 1;
         }
-        serviceUrl = demo->baseUrl();
+        config.baseUrl = demo->baseUrl();
         std::printf("Demo results service at %s (user \"%s\", password \"%s\")\n",
-                    qPrintable(serviceUrl.toString()), pizarra::demo::kDemoUser,
+                    qPrintable(config.baseUrl.toString()), pizarra::demo::kDemoUser,
                     pizarra::demo::kDemoPassword);
         std::fflush(stdout);
-        pizarra::DeviceSettings::configure(QStringLiteral("Pizarra"),
-                                           QStringLiteral("pizarra-demo"));
-        signInDemoDisplay();
+        // A demo display keeps its settings apart from a real display's.
+        config.settingsApplication = QStringLiteral("pizarra-demo");
     } else {
         const QString given = options.serviceUrl.isEmpty()
                                   ? QStringLiteral(PIZARRA_DEFAULT_SERVICE_URL)
@@ -118,17 +134,19 @@ int main(int argc, char* argv[]) {
                                 "(or --demo to try the board)"));
             return 2;
         }
-        serviceUrl = QUrl(given, QUrl::StrictMode);
-        if (const QString why = pizarra::ServiceConfig::validate(serviceUrl); !why.isEmpty()) {
+        config.baseUrl = QUrl(given, QUrl::StrictMode);
+        if (const QString why = pizarra::ServiceConfig::validate(config.baseUrl); !why.isEmpty()) {
             fail(QStringLiteral("unusable service URL \"%1\": %2").arg(given, why));
             return 2;
         }
-        pizarra::DeviceSettings::configure(QStringLiteral("Pizarra"), QStringLiteral("pizarra"));
     }
-    pizarra::ServiceConfig::setBaseUrl(serviceUrl);
+
+    AppRoot root(config);
+    if (options.demo)
+        signInDemoDisplay(root.settings());
 
     QQmlApplicationEngine engine;
-    pizarra::setUpEngine(engine);
+    pizarra::setUpEngine(engine, root);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Pizarra/Main.qml")));
     auto* window = engine.rootObjects().isEmpty()
                        ? nullptr

@@ -1,10 +1,8 @@
 #include "account_service.h"
 
 #include "answer_text.h"
-#include "device_settings.h"
 #include "form_encoding.h"
 #include "log_categories.h"
-#include "periods.h"
 #include "service_config.h"
 
 namespace pizarra {
@@ -46,8 +44,10 @@ std::optional<QString> userIdOf(const Json& answer, QString& why) {
 
 } // namespace
 
-AccountService::AccountService(QUrl baseUrl, QObject* parent)
-    : QObject(parent), m_baseUrl(std::move(baseUrl)) {}
+AccountService::AccountService(HttpClient& http, QUrl baseUrl, DeviceSettings& settings,
+                               int deadlineMs, QObject* parent)
+    : QObject(parent), m_http(http), m_baseUrl(std::move(baseUrl)), m_settings(settings),
+      m_deadlineMs(deadlineMs) {}
 
 QUrl AccountService::signOutUrl(const QString& id) const {
     return ServiceConfig::endpoint(m_baseUrl, "/api/signout/" + encodePathSegment(id));
@@ -58,72 +58,70 @@ void AccountService::signIn(const QString& user, const QString& password) {
     const QByteArray body =
         formEncode({{QStringLiteral("user"), user}, {QStringLiteral("password"), password}});
     // The deadline is ours: without it a silent service would leave the sign-in pending for ever.
-    m_http.post(url, body, kFormContentType, Periods::current().accountDeadlineMs, this,
-                [this](const HttpResult& result) {
-                    const auto fail = [this](const QString& reason) {
-                        qCWarning(lcAccount).noquote() << "sign-in failed:" << reason;
-                        emit signInFailed(reason);
-                    };
-                    if (!result.ok)
-                        return fail(result.error);
+    m_http.post(url, body, kFormContentType, m_deadlineMs, this, [this](const HttpResult& result) {
+        const auto fail = [this](const QString& reason) {
+            qCWarning(lcAccount).noquote() << "sign-in failed:" << reason;
+            emit signInFailed(reason);
+        };
+        if (!result.ok)
+            return fail(result.error);
 
-                    // Read for every status, before the status is looked at.
-                    const JsonAnswer answer = readJsonObjectAnswer(result.body, result.contentType);
-                    if (!answer.value)
-                        return fail(QStringLiteral("status %1, unreadable answer: %2")
-                                        .arg(result.status)
-                                        .arg(answer.error));
-                    const Json& object = *answer.value;
+        // Read for every status, before the status is looked at.
+        const JsonAnswer answer = readJsonObjectAnswer(result.body, result.contentType);
+        if (!answer.value)
+            return fail(QStringLiteral("status %1, unreadable answer: %2")
+                            .arg(result.status)
+                            .arg(answer.error));
+        const Json& object = *answer.value;
 
-                    if (result.status != 200) {
-                        const auto response = object.find("response");
-                        if (response != object.end() && response->is_string()) {
-                            emit refused(toQString(response->get<std::string>()));
-                        } else {
-                            qCWarning(lcAccount).noquote() << "refusal with status" << result.status
-                                                           << "carries no \"response\" text";
-                            emit refused(kRefusedFallback);
-                        }
-                        return;
-                    }
+        if (result.status != 200) {
+            const auto response = object.find("response");
+            if (response != object.end() && response->is_string()) {
+                emit refused(toQString(response->get<std::string>()));
+            } else {
+                qCWarning(lcAccount).noquote()
+                    << "refusal with status" << result.status << "carries no \"response\" text";
+                emit refused(kRefusedFallback);
+            }
+            return;
+        }
 
-                    QString why;
-                    const std::optional<QString> id = userIdOf(object, why);
-                    if (!id)
-                        return fail(QStringLiteral("status 200 without a user id: %1").arg(why));
-                    if (!DeviceSettings::SignIn::guadarid(*id))
-                        return fail(QStringLiteral("the user id could not be stored"));
-                    if (!DeviceSettings::SignIn::guardarStatus())
-                        return fail(QStringLiteral("the signed-in flag could not be stored"));
-                    emit signedIn();
-                });
+        QString why;
+        const std::optional<QString> id = userIdOf(object, why);
+        if (!id)
+            return fail(QStringLiteral("status 200 without a user id: %1").arg(why));
+        if (!m_settings.signIn().guadarid(*id))
+            return fail(QStringLiteral("the user id could not be stored"));
+        if (!m_settings.signIn().guardarStatus())
+            return fail(QStringLiteral("the signed-in flag could not be stored"));
+        emit signedIn();
+    });
 }
 
 void AccountService::logOut() {
-    const std::optional<QString> id = DeviceSettings::LogOut::verId();
+    const std::optional<QString> id = m_settings.logOut().verId();
     if (!id) {
         const QString reason = QStringLiteral("the user id could not be read");
         qCWarning(lcAccount).noquote() << "log-out failed:" << reason;
         emit logOutFailed(reason);
         return;
     }
-    m_http.post(signOutUrl(*id), {}, {}, Periods::current().accountDeadlineMs, this,
-                [this](const HttpResult& result) {
-                    if (!result.ok) {
-                        qCWarning(lcAccount).noquote() << "log-out failed:" << result.error;
-                        emit logOutFailed(result.error);
-                        return;
-                    }
-                    // Whatever the status: the service has heard of the log-out.
-                    if (result.status != 200)
-                        qCInfo(lcAccount) << "sign-out answered with status" << result.status;
-                    // Started, not waited on: a failure here only leaves a line in the log.
-                    if (!DeviceSettings::LogOut::guardarStatus())
-                        qCWarning(lcAccount) << "log-out: the signed-in flag was not reset";
-                    if (!DeviceSettings::LogOut::guardarPantalla())
-                        qCWarning(lcAccount) << "log-out: the board identifier was not reset";
-                    emit loggedOut();
-                });
+    m_http.post(signOutUrl(*id), {}, {}, m_deadlineMs, this, [this](const HttpResult& result) {
+        if (!result.ok) {
+            qCWarning(lcAccount).noquote() << "log-out failed:" << result.error;
+            emit logOutFailed(result.error);
+            return;
+        }
+        // Whatever the status: the service has heard of the log-out.
+        if (result.status != 200)
+            qCInfo(lcAccount) << "sign-out answered with status" << result.status;
+        // Started, not waited on: a failure here only leaves a line in the log.
+        if (!m_settings.logOut().guardarStatus())
+            qCWarning(lcAccount) << "log-out: the signed-in flag was not reset";
+        if (!m_settings.logOut().guardarPantalla())
+            qCWarning(lcAccount) << "log-out: the board identifier was not reset";
+        emit loggedOut();
+    });
 }
 
 } // namespace pizarra

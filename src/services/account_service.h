@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device_settings.h"
 #include "http_client.h"
 
 #include <QObject>
@@ -12,7 +13,9 @@ namespace pizarra {
 class AccountService : public QObject {
     Q_OBJECT
 public:
-    explicit AccountService(QUrl baseUrl, QObject* parent = nullptr);
+    // deadlineMs: neither request may stay pending longer.
+    AccountService(HttpClient& http, QUrl baseUrl, DeviceSettings& settings, int deadlineMs,
+                   QObject* parent = nullptr);
 
     QUrl baseUrl() const { return m_baseUrl; }
 
@@ -33,8 +36,10 @@ signals:
     void logOutFailed(const QString& reason);
 
 private:
+    HttpClient& m_http;
     QUrl m_baseUrl;
-    HttpClient m_http;
+    DeviceSettings& m_settings;
+    int m_deadlineMs;
 };
 
 } // namespace pizarra

@@ -12,16 +12,6 @@ const QString kLoggedIn = QStringLiteral("loggedIn2");
 const QString kScreen = QStringLiteral("selectedScreen2");
 const QString kUserId = QStringLiteral("idUsuario2");
 
-struct Scope {
-    QString organization = QStringLiteral("Pizarra");
-    QString application = QStringLiteral("pizarra");
-};
-
-Scope& scope() {
-    static Scope s;
-    return s;
-}
-
 const char* statusText(QSettings::Status status) {
     switch (status) {
     case QSettings::NoError:
@@ -36,28 +26,27 @@ const char* statusText(QSettings::Status status) {
 
 } // namespace
 
-void DeviceSettings::configure(const QString& organization, const QString& application) {
-    scope() = Scope{organization, application};
-    // A store opened under the previous scope must not be used for the new one.
-    instance().reopen();
-}
+DeviceSettings::DeviceSettings(QString organization, QString application, QObject* parent)
+    : QObject(parent), m_organization(std::move(organization)),
+      m_application(std::move(application)) {}
 
-DeviceSettings& DeviceSettings::instance() {
-    static DeviceSettings settings;
-    return settings;
+void DeviceSettings::configure(const QString& organization, const QString& application) {
+    reopen();
+    m_organization = organization;
+    m_application = application;
 }
 
 QSettings* DeviceSettings::store() {
     if (m_store)
         return m_store.get();
-    // The platform's own store: the registry on Windows, an INI file elsewhere.
+        // The platform's own store: the registry on Windows, an INI file elsewhere.
 #if defined(Q_OS_WIN)
     constexpr auto format = QSettings::NativeFormat;
 #else
     constexpr auto format = QSettings::IniFormat;
 #endif
-    auto settings = std::make_unique<QSettings>(format, QSettings::UserScope,
-                                                scope().organization, scope().application);
+    auto settings =
+        std::make_unique<QSettings>(format, QSettings::UserScope, m_organization, m_application);
     if (settings->status() != QSettings::NoError) {
         qCWarning(lcSettings).noquote()
             << "cannot open the device settings at" << settings->fileName() << "-"
@@ -148,27 +137,27 @@ void DeviceSettings::reopen() {
 }
 
 bool DeviceSettings::SignIn::guadarid(const QString& id) {
-    return instance().write(kUserId, id);
+    return m_settings.write(kUserId, id);
 }
 
 bool DeviceSettings::SignIn::guardarStatus() {
-    return instance().write(kLoggedIn, true);
+    return m_settings.write(kLoggedIn, true);
 }
 
 bool DeviceSettings::SignIn::guardarPantalla(const QString& identifier) {
-    return instance().write(kScreen, identifier);
+    return m_settings.write(kScreen, identifier);
 }
 
 std::optional<QString> DeviceSettings::LogOut::verId() {
-    return instance().readText(kUserId);
+    return m_settings.readText(kUserId);
 }
 
 bool DeviceSettings::LogOut::guardarStatus() {
-    return instance().write(kLoggedIn, false);
+    return m_settings.write(kLoggedIn, false);
 }
 
 bool DeviceSettings::LogOut::guardarPantalla() {
-    return instance().write(kScreen, QStringLiteral("inicio"));
+    return m_settings.write(kScreen, QStringLiteral("inicio"));
 }
 
 } // namespace pizarra

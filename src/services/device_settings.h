@@ -19,25 +19,36 @@ class DeviceSettings : public QObject {
     Q_OBJECT
 public:
     // Where the store lives: the scope keeps a demo display's settings apart from a real one's.
-    static void configure(const QString& organization, const QString& application);
-    static DeviceSettings& instance();
+    DeviceSettings(QString organization, QString application, QObject* parent = nullptr);
+    // Moves to another scope; a store opened under the previous one is not used again.
+    void configure(const QString& organization, const QString& application);
 
     // Start-up side.
     std::optional<bool> verLogueo();     // "loggedIn2", false when missing
     std::optional<QString> vepantalla(); // "selectedScreen2", "" when missing
 
     // Sign-in side.
-    struct SignIn {
-        static bool guadarid(const QString& id);                // "idUsuario2" = id
-        static bool guardarStatus();                            // "loggedIn2" = true
-        static bool guardarPantalla(const QString& identifier); // "selectedScreen2" = identifier
+    class SignIn {
+    public:
+        explicit SignIn(DeviceSettings& settings) : m_settings(settings) {}
+        bool guadarid(const QString& id);                // "idUsuario2" = id
+        bool guardarStatus();                            // "loggedIn2" = true
+        bool guardarPantalla(const QString& identifier); // "selectedScreen2" = identifier
+    private:
+        DeviceSettings& m_settings;
     };
     // Log-out side.
-    struct LogOut {
-        static std::optional<QString> verId(); // "idUsuario2", "" when missing
-        static bool guardarStatus();           // "loggedIn2" = false
-        static bool guardarPantalla();         // "selectedScreen2" = "inicio"
+    class LogOut {
+    public:
+        explicit LogOut(DeviceSettings& settings) : m_settings(settings) {}
+        std::optional<QString> verId(); // "idUsuario2", "" when missing
+        bool guardarStatus();           // "loggedIn2" = false
+        bool guardarPantalla();         // "selectedScreen2" = "inicio"
+    private:
+        DeviceSettings& m_settings;
     };
+    SignIn signIn() { return SignIn(*this); }
+    LogOut logOut() { return LogOut(*this); }
 
     // Drops the loaded copy so that the next access opens the store again (a new launch, in tests;
     // a new scope). Values written but not yet flushed are written out first.
@@ -46,12 +57,13 @@ public:
     void flush();
 
 private:
-    DeviceSettings() = default;
     QSettings* store();
     std::optional<QString> readText(const QString& key);
     bool write(const QString& key, const QVariant& value);
     void scheduleFlush();
 
+    QString m_organization;
+    QString m_application;
     std::unique_ptr<QSettings> m_store;
     QHash<QString, QVariant> m_loaded; // the three keys as found when the store was opened
     bool m_flushScheduled = false;

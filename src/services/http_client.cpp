@@ -14,16 +14,6 @@ namespace pizarra {
 
 namespace {
 
-struct TrustStore {
-    QList<QSslCertificate> extra;    // what callers added
-    QList<QSslCertificate> combined; // system roots plus extra, once extra is non-empty
-};
-
-TrustStore& trustStore() {
-    static TrustStore store;
-    return store;
-}
-
 bool isLoopbackHost(const QString& host) {
     return host == QLatin1String("127.0.0.1") || host == QLatin1String("::1") ||
            host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
@@ -88,38 +78,37 @@ bool HttpClient::isAllowedUrl(const QUrl& url) {
 }
 
 void HttpClient::addTrustedCa(const QList<QSslCertificate>& certificates) {
-    TrustStore& store = trustStore();
-    store.extra += certificates;
+    m_extraCa += certificates;
     // Adding authorities to a configuration turns off the on-demand loading of the system roots,
     // so they are named explicitly next to the extra ones.
-    store.combined = QSslConfiguration::systemCaCertificates() + store.extra;
+    m_combinedCa = QSslConfiguration::systemCaCertificates() + m_extraCa;
 }
 
-QSslConfiguration HttpClient::sslConfiguration() {
+QSslConfiguration HttpClient::sslConfiguration() const {
     QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-    const TrustStore& store = trustStore();
-    if (!store.extra.isEmpty())
-        config.addCaCertificates(store.combined);
+    if (!m_extraCa.isEmpty())
+        config.addCaCertificates(m_combinedCa);
     return config;
 }
 
 void HttpClient::get(const QUrl& url, int deadlineMs, QObject* context, Callback done,
-                     qint64 maxBody) {
-    send("GET", url, {}, {}, deadlineMs, context, std::move(done), maxBody);
+                     qint64 maxBody, Hosts hosts) {
+    send("GET", url, {}, {}, deadlineMs, context, std::move(done), maxBody, hosts);
 }
 
 void HttpClient::post(const QUrl& url, const QByteArray& body, const QByteArray& contentType,
                       int deadlineMs, QObject* context, Callback done, qint64 maxBody) {
-    send("POST", url, body, contentType, deadlineMs, context, std::move(done), maxBody);
+    send("POST", url, body, contentType, deadlineMs, context, std::move(done), maxBody,
+         Hosts::Service);
 }
 
 void HttpClient::send(const QByteArray& verb, const QUrl& url, const QByteArray& body,
                       const QByteArray& contentType, int deadlineMs, QObject* context,
-                      Callback done, qint64 maxBody) {
+                      Callback done, qint64 maxBody, Hosts hosts) {
     const bool hasContext = context != nullptr;
     const QPointer<QObject> guard(context);
 
-    const bool plainHttp = m_plainHttpAllowed && url.isValid() && !url.host().isEmpty() &&
+    const bool plainHttp = hosts == Hosts::AnyHttp && url.isValid() && !url.host().isEmpty() &&
                            url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0;
     if (!isAllowedUrl(url) && !plainHttp) {
         const QString reason =

@@ -24,8 +24,9 @@ struct HttpResult {
 
 // The one network policy of the application: https only (loopback hosts may use http), TLS always
 // verified, HTTP/2 off, redirects only within the same origin, an inactivity timeout and an
-// absolute deadline, and a cap on the body size. Callbacks run on the caller's thread; a callback
-// whose context object is gone is not called.
+// absolute deadline, and a cap on the body size. The application makes one client, so every
+// request shares one network manager and its connections. Callbacks run on the caller's thread;
+// a callback whose context object is gone is not called.
 class HttpClient : public QObject {
     Q_OBJECT
 public:
@@ -37,30 +38,31 @@ public:
 
     using Callback = std::function<void(const HttpResult&)>;
 
+    // Who may be asked: the service only over https (or http on loopback), or any http(s) host
+    // for advertising pictures, which are pictures and not the service.
+    enum class Hosts { Service, AnyHttp };
+
     // True for https URLs, and for http URLs whose host is 127.0.0.1, ::1 or localhost.
     static bool isAllowedUrl(const QUrl& url);
-    // Advertising images may come from plain http hosts: they are pictures, not the service.
-    void setPlainHttpAllowed(bool allowed) { m_plainHttpAllowed = allowed; }
     // Extra certificate authorities to trust (tests add their own CA here).
-    static void addTrustedCa(const QList<QSslCertificate>& certificates);
+    void addTrustedCa(const QList<QSslCertificate>& certificates);
 
     void get(const QUrl& url, int deadlineMs, QObject* context, Callback done,
-             qint64 maxBody = kDefaultMaxBody);
+             qint64 maxBody = kDefaultMaxBody, Hosts hosts = Hosts::Service);
     // A POST with a body and content type, or with no body at all when contentType is empty.
     void post(const QUrl& url, const QByteArray& body, const QByteArray& contentType,
               int deadlineMs, QObject* context, Callback done, qint64 maxBody = kDefaultMaxBody);
 
-    QNetworkAccessManager* manager() { return &m_manager; }
-
 private:
     void send(const QByteArray& verb, const QUrl& url, const QByteArray& body,
               const QByteArray& contentType, int deadlineMs, QObject* context, Callback done,
-              qint64 maxBody);
+              qint64 maxBody, Hosts hosts);
 
-    static QSslConfiguration sslConfiguration();
+    QSslConfiguration sslConfiguration() const;
 
-    QNetworkAccessManager m_manager;
-    bool m_plainHttpAllowed = false;
+    QNetworkAccessManager m_manager{this};
+    QList<QSslCertificate> m_extraCa;    // what callers added
+    QList<QSslCertificate> m_combinedCa; // system roots plus the extra ones, once there are any
 };
 
 } // namespace pizarra

@@ -16,7 +16,9 @@ namespace pizarra {
 class ResultsFeed : public QObject {
     Q_OBJECT
 public:
-    ResultsFeed(QUrl baseUrl, BoardKind kind, QObject* parent = nullptr);
+    // fetchDeadlineMs: no fetch outlives it, so requests to a hung service never pile up.
+    ResultsFeed(HttpClient& http, QUrl baseUrl, BoardKind kind, int fetchDeadlineMs,
+                QObject* parent = nullptr);
 
     // GET /resultados/; returns at once. On status 200 with a readable document, emits
     // partsReceived once (parts.error tells what was refused).
@@ -28,9 +30,10 @@ signals:
     void partsReceived(const pizarra::DocumentParts& parts);
 
 private:
+    HttpClient& m_http;
     QUrl m_baseUrl;
     BoardKind m_kind;
-    HttpClient m_http;
+    int m_fetchDeadlineMs;
     quint64 m_nextSequence = 1;
     quint64 m_lastDelivered = 0;
 };

@@ -4,21 +4,6 @@
 
 namespace pizarra {
 
-namespace {
-QUrl& storedBaseUrl() {
-    static QUrl url;
-    return url;
-}
-} // namespace
-
-QUrl ServiceConfig::baseUrl() {
-    return storedBaseUrl();
-}
-
-void ServiceConfig::setBaseUrl(const QUrl& url) {
-    storedBaseUrl() = url;
-}
-
 QString ServiceConfig::validate(const QUrl& url) {
     if (url.isEmpty())
         return QStringLiteral("The service URL is empty.");

@@ -6,10 +6,8 @@
 
 namespace pizarra {
 
-// The results service base URL for this process, set once at start-up.
+// Rules for the results service base URL.
 struct ServiceConfig {
-    static QUrl baseUrl();
-    static void setBaseUrl(const QUrl& url);
     // Checks a base URL given by the operator: an absolute https URL, or http on a loopback host.
     // Returns an empty string when usable, else the reason.
     static QString validate(const QUrl& url);

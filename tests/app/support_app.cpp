@@ -1,13 +1,12 @@
 #include "support_app.h"
 
 #include "app_setup.h"
-#include "device_settings.h"
 #include "periods.h"
-#include "service_config.h"
 
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(PizarraPlugin)
@@ -16,32 +15,38 @@ namespace {
 int launches = 0;
 }
 
-AppHarness::AppHarness(double periodsDivisor) {
+AppHarness::AppHarness(double periodsDivisor)
+    : AppHarness(pizarra::Periods{}.scaledDown(periodsDivisor)) {}
+
+AppHarness::AppHarness(const pizarra::Periods& periods) : m_periods(periods) {
     QStandardPaths::setTestModeEnabled(true);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
-    pizarra::Periods::current() = pizarra::Periods{};
-    pizarra::Periods::scaleDown(periodsDivisor);
     m_scope = QStringLiteral("harness-%1").arg(++launches);
-    pizarra::DeviceSettings::configure(QStringLiteral("PizarraTest"), m_scope);
-    pizarra::DeviceSettings::instance().reopen();
     m_service = std::make_unique<pizarra::demo::DemoService>();
     m_service->start();
-    pizarra::ServiceConfig::setBaseUrl(m_service->baseUrl());
+    m_root = std::make_unique<AppRoot>(
+        AppRoot::Config{m_service->baseUrl(), QStringLiteral("PizarraTest"), m_scope, m_periods});
 }
 
 std::unique_ptr<AppHarness> AppHarness::withTicksByHand() {
-    auto app = std::make_unique<AppHarness>(1.0);
-    auto& p = pizarra::Periods::current();
+    pizarra::Periods p;
     p.refreshMs = 3'600'000;
     p.advertisingMs = 3'600'000;
     p.alternationMs = 3'600'000;
     p.animationMs = 100;
-    return app;
+    return std::make_unique<AppHarness>(p);
 }
 
 AppHarness::~AppHarness() {
     closeWindow();
+    m_root.reset();
     m_service->stop();
+}
+
+void AppHarness::fire(QObject* owner, const char* timerName) {
+    auto* timer = owner ? owner->findChild<QTimer*>(QString::fromLatin1(timerName)) : nullptr;
+    QVERIFY2(timer, timerName);
+    QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
 }
 
 QList<pizarra::demo::SeenRequest> AppHarness::requestsTo(const QByteArray& method,
@@ -60,24 +65,26 @@ QString AppHarness::settingsFile() const {
 }
 
 void AppHarness::store(const QString& key, const QVariant& value) {
-    pizarra::DeviceSettings::instance().flush();
+    m_root->settings().flush();
     {
         QSettings raw(settingsFile(), QSettings::IniFormat);
         raw.setValue(key, value);
     }
-    pizarra::DeviceSettings::instance().reopen();
+    m_root->settings().reopen();
 }
 
 QVariant AppHarness::stored(const QString& key) {
-    pizarra::DeviceSettings::instance().flush();
+    m_root->settings().flush();
     return QSettings(settingsFile(), QSettings::IniFormat).value(key);
 }
 
 bool AppHarness::launch(QSize size) {
     closeWindow();
-    pizarra::DeviceSettings::instance().reopen();
+    // A new launch: a new root over the same service and settings file.
+    m_root = std::make_unique<AppRoot>(
+        AppRoot::Config{m_service->baseUrl(), QStringLiteral("PizarraTest"), m_scope, m_periods});
     m_engine = std::make_unique<QQmlApplicationEngine>();
-    pizarra::setUpEngine(*m_engine);
+    pizarra::setUpEngine(*m_engine, *m_root);
     m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Pizarra/Main.qml")));
     if (m_engine->rootObjects().isEmpty())
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app_root.h"
 #include "demo_service.h"
 
 #include <QQmlApplicationEngine>
@@ -16,11 +17,18 @@ class AppHarness {
 public:
     // periodsDivisor scales every period down (refresh 30 s / divisor, ...).
     explicit AppHarness(double periodsDivisor = 100.0);
-    // No tick fires by itself (the test calls them) and paging animations are short.
+    explicit AppHarness(const pizarra::Periods& periods);
+    // No tick fires by itself (the test fires the timers) and paging animations are short.
     static std::unique_ptr<AppHarness> withTicksByHand();
     ~AppHarness();
 
+    // Fires the timer named timerName ("refreshTimer", "advertisingTimer", "alternationTimer")
+    // of owner now, as if its period had passed.
+    static void fire(QObject* owner, const char* timerName);
+
     pizarra::demo::DemoService& service() { return *m_service; }
+    // The composition root of the running application (one per launch).
+    AppRoot* root() const { return m_root.get(); }
     // The requests the service has seen with this method and raw path, oldest first.
     QList<pizarra::demo::SeenRequest> requestsTo(const QByteArray& method,
                                                  const QByteArray& path) const;
@@ -50,6 +58,8 @@ public:
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<pizarra::demo::DemoService> m_service;
+    pizarra::Periods m_periods;
+    std::unique_ptr<AppRoot> m_root;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow* m_window = nullptr;
     QString m_scope;

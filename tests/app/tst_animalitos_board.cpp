@@ -95,7 +95,7 @@ void AnimalitosBoardTest::panelsFollowTheDocument() {
     QVERIFY(firstDelegate);
     QPointer<QQuickItem> watched(firstDelegate);
     for (int i = 0; i < 5; ++i)
-        QMetaObject::invokeMethod(state, "advertisingTick");
+        AppHarness::fire(state, "advertisingTimer");
     QTest::qWait(50);
     QVERIFY(watched);
 }
@@ -111,8 +111,8 @@ void AnimalitosBoardTest::refreshTicksPageTheStrip() {
     const QList<int> expectedPage{2, 4, 6, 8, 0};
     const QList<int> expectedStrip{2, 4, 4, 4, 0};
     for (int tick = 0; tick < 5; ++tick) {
-        QMetaObject::invokeMethod(state, "refreshTick");
-        QTest::qWait(pizarra::Periods::current().animationMs + 150);
+        AppHarness::fire(state, "refreshTimer");
+        QTest::qWait(m_app->root()->periods().animationMs + 150);
         const double pageWidth = strip->width() / 5;
         const int stripPage = qRound(strip->property("contentX").toDouble() / pageWidth);
         QCOMPARE(stripPage, expectedStrip[tick]);
@@ -133,7 +133,7 @@ void AnimalitosBoardTest::bannerRotatesThroughAdverts() {
     QTRY_COMPARE(advert->property("status").toInt(), 1); // Image.Ready
 
     for (int i : {1, 2, 0, 1}) {
-        QMetaObject::invokeMethod(state, "advertisingTick");
+        AppHarness::fire(state, "advertisingTimer");
         QCOMPARE(state->currentAd(), i);
         QCOMPARE(state->bannerUrl(), adverts[i]);
     }
@@ -164,7 +164,7 @@ void AnimalitosBoardTest::dragWritesCurrentPage() {
 
     // The next refresh tick moves on from there.
     const int before = state->currentPage();
-    QMetaObject::invokeMethod(state, "refreshTick");
+    AppHarness::fire(state, "refreshTimer");
     QCOMPARE(state->currentPage(), before + 2);
 }
 
@@ -195,7 +195,7 @@ void AnimalitosBoardTest::logOutPushesSignInAndTheBoardKeepsPolling() {
         return static_cast<int>(m_app->requestsTo("GET", "/resultados/").size());
     };
     const int before = fetches();
-    QMetaObject::invokeMethod(state, "refreshTick");
+    AppHarness::fire(state, "refreshTimer");
     QTRY_COMPARE(fetches(), before + 1);
 }
 
@@ -321,15 +321,15 @@ void AnimalitosBoardTest::hostileOrSlowAdvertsNeverHoldUpTheBoard() {
     QQuickItem* logo = AppHarness::find(m_app->topItem(), QStringLiteral("bannerLogo"));
     QTRY_COMPARE(advert->property("status").toInt(), 3); // Image.Error: refused, nothing drawn
 
-    QMetaObject::invokeMethod(state, "advertisingTick");
+    AppHarness::fire(state, "advertisingTimer");
     QCOMPARE(state->bannerUrl(), adverts[1]);
     // While the slow host answers, the board keeps paging.
-    QMetaObject::invokeMethod(state, "refreshTick");
+    AppHarness::fire(state, "refreshTimer");
     QCOMPARE(state->currentPage(), 2);
     QCOMPARE(advert->property("status").toInt(), 2);                        // Image.Loading
     QTRY_COMPARE_WITH_TIMEOUT(advert->property("status").toInt(), 1, 5000); // Image.Ready
 
-    QMetaObject::invokeMethod(state, "advertisingTick");
+    AppHarness::fire(state, "advertisingTimer");
     QCOMPARE(state->bannerUrl(), QString());
     QVERIFY(logo->isVisible());
     QVERIFY(!advert->isVisible());

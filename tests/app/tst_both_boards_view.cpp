@@ -6,9 +6,67 @@
 #include "periods.h"
 
 #include <QDir>
+#include <QMutex>
+#include <QNetworkAccessManager>
+#include <QSet>
 #include <QTest>
 
 using pizarra::demo::ScriptedAnswer;
+
+// Qt's object hooks (the ones inspection tools use) let the test see every object the process
+// makes, and so count the network managers among them.
+extern Q_CORE_EXPORT quintptr qtHookData[];
+
+namespace {
+
+constexpr int kAddObjectHook = 3;    // QHooks::AddQObject
+constexpr int kRemoveObjectHook = 4; // QHooks::RemoveQObject
+
+QSet<QObject*>& liveObjects() {
+    static QSet<QObject*> objects;
+    return objects;
+}
+
+// Objects are made on the image threads too.
+QMutex& censusMutex() {
+    static QMutex mutex;
+    return mutex;
+}
+
+// Every object made while it exists, minus those destroyed meanwhile.
+class ObjectCensus {
+public:
+    ObjectCensus() {
+        liveObjects().clear();
+        qtHookData[kAddObjectHook] = reinterpret_cast<quintptr>(&added);
+        qtHookData[kRemoveObjectHook] = reinterpret_cast<quintptr>(&removed);
+    }
+    ~ObjectCensus() {
+        qtHookData[kAddObjectHook] = 0;
+        qtHookData[kRemoveObjectHook] = 0;
+        QMutexLocker lock(&censusMutex());
+        liveObjects().clear();
+    }
+    template <typename T> int count() const {
+        QMutexLocker lock(&censusMutex());
+        int n = 0;
+        for (QObject* object : std::as_const(liveObjects()))
+            n += qobject_cast<T*>(object) != nullptr;
+        return n;
+    }
+
+private:
+    static void added(QObject* object) {
+        QMutexLocker lock(&censusMutex());
+        liveObjects().insert(object);
+    }
+    static void removed(QObject* object) {
+        QMutexLocker lock(&censusMutex());
+        liveObjects().remove(object);
+    }
+};
+
+} // namespace
 
 class BothBoardsViewTest : public QObject {
     Q_OBJECT
@@ -20,6 +78,7 @@ private slots:
     void heldDragGoesBackToLoteria();
     void logOutCoversTheView();
     void renderMidSlide();
+    void boardsAndAdvertsShareOneNetworkManager();
 
 private:
     bool launchView(QSize size = QSize(1280, 720));
@@ -84,7 +143,7 @@ void BothBoardsViewTest::ticksAlternateAndBoardsStartAfresh() {
     slow.delayMs = 800;
     m_app->service().script("/resultados/", slow);
 
-    QMetaObject::invokeMethod(alternation(), "alternationTick");
+    AppHarness::fire(alternation(), "alternationTimer");
     QTRY_COMPARE(view->property("contentX").toDouble(), view->width());
     QTRY_VERIFY(!loteria); // slid fully out: disposed
     QQuickItem* animalitosPage = boardPage("animalitosPage");
@@ -96,7 +155,7 @@ void BothBoardsViewTest::ticksAlternateAndBoardsStartAfresh() {
 
     // Back to page 0: a new Loteria board, from nothing again.
     QPointer<AnimalitosState> leaving = animalitos;
-    QMetaObject::invokeMethod(alternation(), "alternationTick");
+    AppHarness::fire(alternation(), "alternationTimer");
     QTRY_COMPARE(view->property("contentX").toDouble(), 0.0);
     QTRY_VERIFY(!leaving);
     QVERIFY(boardPage("loteriaPage"));
@@ -111,7 +170,7 @@ void BothBoardsViewTest::heldDragGoesBackToLoteria() {
     QTRY_VERIFY(boardPage("animalitosPage"));
     QVERIFY(boardPage("loteriaPage"));
     QCOMPARE(alternation()->position(), 0.4);
-    QMetaObject::invokeMethod(alternation(), "alternationTick");
+    AppHarness::fire(alternation(), "alternationTimer");
     QTRY_COMPARE(view->property("contentX").toDouble(), 0.0);
     QTRY_VERIFY(!boardPage("animalitosPage"));
 }
@@ -130,7 +189,7 @@ void BothBoardsViewTest::logOutCoversTheView() {
     QVERIFY(view);
     auto* state = view->findChild<LotteryResultsPageState*>();
     QVERIFY(state);
-    QMetaObject::invokeMethod(state, "alternationTick");
+    AppHarness::fire(state, "alternationTimer");
     QQuickItem* viewPages = AppHarness::find(view, QStringLiteral("boardPages"));
     QTRY_COMPARE(viewPages->property("contentX").toDouble(), viewPages->width());
 }
@@ -158,6 +217,34 @@ void BothBoardsViewTest::renderMidSlide() {
     const int y = 1080 / 28;
     QCOMPARE(QColor(image.pixel(900, y)), QColor(Qt::white));
     QCOMPARE(QColor(image.pixel(1020, y)), QColor(Qt::white));
+}
+
+// Two boards alive at once and their advertising images: every request goes through the
+// application's one network manager.
+void BothBoardsViewTest::boardsAndAdvertsShareOneNetworkManager() {
+    ObjectCensus census;
+    QVERIFY(launchView(QSize(1280, 720)));
+    const auto ready = [this](const char* page) {
+        QQuickItem* board = boardPage(page);
+        BoardState* state = board ? board->findChild<BoardState*>() : nullptr;
+        return state && state->panelCount() > 0;
+    };
+    QTRY_VERIFY(ready("loteriaPage"));
+    // Mid-slide: both boards alive.
+    QQuickItem* view = pages();
+    view->setProperty("contentX", 0.5 * view->width());
+    QTRY_VERIFY(ready("animalitosPage"));
+    QVERIFY(ready("loteriaPage"));
+    // Once the documents are in, the next advertising tick of each board loads a banner.
+    for (const char* page : {"animalitosPage", "loteriaPage"}) {
+        QObject* board = boardPage(page);
+        BoardState* state = board->findChild<BoardState*>();
+        AppHarness::fire(state, "advertisingTimer");
+        QQuickItem* advert = AppHarness::find(board, QStringLiteral("advert"));
+        QVERIFY(advert);
+        QTRY_COMPARE(advert->property("status").toInt(), 1); // Image.Ready
+    }
+    QCOMPARE(census.count<QNetworkAccessManager>(), 1);
 }
 
 QTEST_MAIN(BothBoardsViewTest)

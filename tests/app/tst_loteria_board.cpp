@@ -71,7 +71,7 @@ void LoteriaBoardTest::pairPagesFollowTheDocument() {
 
     // Ten advertising ticks rebuild the board ten times: the page count stays.
     for (int i = 0; i < 10; ++i) {
-        QMetaObject::invokeMethod(state, "advertisingTick");
+        AppHarness::fire(state, "advertisingTimer");
         QCOMPARE(state->panelCount(), expected);
     }
 }
@@ -91,7 +91,7 @@ void LoteriaBoardTest::refreshTickIsBoundByElements() {
     QVERIFY(state);
     QTRY_COMPARE(state->panelCount(), 3);
     for (int expected : {2, 0, 2}) {
-        QMetaObject::invokeMethod(state, "refreshTick");
+        AppHarness::fire(state, "refreshTimer");
         QCOMPARE(state->currentPage(), expected);
     }
 }
@@ -137,7 +137,7 @@ void LoteriaBoardTest::badShapesKeepTheBoardRunning() {
 
     // The next good copy shows.
     m_app->service().script("/resultados/", answer(document(Json::array({good}))));
-    QMetaObject::invokeMethod(state, "refreshTick");
+    AppHarness::fire(state, "refreshTimer");
     QTRY_COMPARE(state->panelCount(), 1);
 }
 

@@ -1,13 +1,12 @@
 #include "paging.h"
 #include "routing.h"
 
+#include <QMetaEnum>
 #include <QtTest>
 
 #include <limits>
 
 using namespace pizarra;
-
-Q_DECLARE_METATYPE(pizarra::Screen)
 
 class TstRoutingPaging : public QObject {
     Q_OBJECT
@@ -32,7 +31,10 @@ private slots:
         QFETCH(Screen, screen);
         QFETCH(QString, name);
         QCOMPARE(navigateToScreen(identifier), screen);
-        QCOMPARE(screenName(navigateToScreen(identifier)), name);
+        // The name QML knows the screen by.
+        QCOMPARE(QString::fromLatin1(QMetaEnum::fromType<Screen>().valueToKey(
+                     static_cast<int>(navigateToScreen(identifier)))),
+                 name);
     }
 
     // Runs refresh ticks the way a board does: the tick writes the page index, the strip moves

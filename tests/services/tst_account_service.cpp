@@ -22,16 +22,22 @@ using pizarra::test::ScriptedAnswer;
 
 namespace {
 
+// The display's settings as one launch of the application holds them.
+DeviceSettings& settings() {
+    static DeviceSettings s(QStringLiteral("Pizarra"), QStringLiteral("pizarra"));
+    return s;
+}
+
 const QString kFallback = QStringLiteral("El servicio rechazó el inicio de sesión.");
 
 // The three settings as the readers give them; "<fails>" when a read fails.
 struct Stored {
     QString loggedIn, screen, id;
     static Stored now() {
-        auto& s = DeviceSettings::instance();
+        auto& s = settings();
         const auto l = s.verLogueo();
         const auto p = s.vepantalla();
-        const auto i = DeviceSettings::LogOut::verId();
+        const auto i = settings().logOut().verId();
         return {l ? (*l ? "true" : "false") : "<fails>", p ? *p : "<fails>", i ? *i : "<fails>"};
     }
     bool operator==(const Stored&) const = default;
@@ -63,6 +69,9 @@ class TestAccountService : public QObject {
     Q_OBJECT
 
 private:
+    // A client per test, as a launch has: its kept-alive connections end with the test.
+    std::unique_ptr<pizarra::HttpClient> m_http;
+    Periods m_periods;
     QTemporaryDir m_dir;
     QString m_application;
     std::unique_ptr<LocalServer> m_server;
@@ -78,9 +87,9 @@ private:
 
     // A display signed in and showing a board.
     static void storeSignedIn(const QString& id) {
-        QVERIFY(DeviceSettings::SignIn::guadarid(id));
-        QVERIFY(DeviceSettings::SignIn::guardarStatus());
-        QVERIFY(DeviceSettings::SignIn::guardarPantalla("main"));
+        QVERIFY(settings().signIn().guadarid(id));
+        QVERIFY(settings().signIn().guardarStatus());
+        QVERIFY(settings().signIn().guardarPantalla("main"));
     }
 
 private slots:
@@ -92,14 +101,16 @@ private slots:
     void init() {
         static int run = 0;
         m_application = QStringLiteral("account-%1").arg(++run);
-        DeviceSettings::configure("Pizarra", m_application);
+        settings().configure("Pizarra", m_application);
+        m_http = std::make_unique<pizarra::HttpClient>();
         m_server = std::make_unique<LocalServer>();
         QVERIFY(m_server->start());
     }
 
     void cleanup() {
+        m_http.reset();
         m_server.reset();
-        Periods::scaleDown(1);
+        m_periods = Periods{};
     }
 
     void formBodyCarriesTheTextsAsTyped_data() {
@@ -129,7 +140,8 @@ private slots:
         QFETCH(QString, user);
         QFETCH(QString, password);
         QFETCH(QByteArray, body);
-        AccountService service(m_server->baseUrl());
+        AccountService service(*m_http, m_server->baseUrl(), settings(),
+                               m_periods.accountDeadlineMs);
         Outcome outcome(service);
         signInAgainst(ScriptedAnswer::json(R"({"response":"no"})", 401), service, outcome, user,
                       password);
@@ -183,7 +195,8 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, outcome);
-        AccountService service(m_server->baseUrl());
+        AccountService service(*m_http, m_server->baseUrl(), settings(),
+                               m_periods.accountDeadlineMs);
         Outcome seen(service);
         signInAgainst(ScriptedAnswer::json(body.toStdString(), status), service, seen);
 
@@ -222,7 +235,8 @@ private slots:
     void unusableAnswers() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
-        AccountService service(m_server->baseUrl());
+        AccountService service(*m_http, m_server->baseUrl(), settings(),
+                               m_periods.accountDeadlineMs);
         Outcome seen(service);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^sign-in failed"));
         signInAgainst(ScriptedAnswer::json(body.toStdString(), status), service, seen);
@@ -263,7 +277,8 @@ private slots:
         QFETCH(QByteArray, contentType);
         QFETCH(QByteArray, body);
         QFETCH(QString, shown);
-        AccountService service(m_server->baseUrl());
+        AccountService service(*m_http, m_server->baseUrl(), settings(),
+                               m_periods.accountDeadlineMs);
         Outcome seen(service);
         if (shown.isEmpty())
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^sign-in failed"));
@@ -283,7 +298,8 @@ private slots:
 
     void signInWhenTheStoreCannotBeOpened() {
         QVERIFY(QDir().mkpath(iniPath()));
-        AccountService service(m_server->baseUrl());
+        AccountService service(*m_http, m_server->baseUrl(), settings(),
+                               m_periods.accountDeadlineMs);
         Outcome seen(service);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^cannot open the device settings"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^sign-in failed"));
@@ -295,7 +311,7 @@ private slots:
     void signInWithNoServiceListening() {
         const QUrl base = m_server->baseUrl();
         m_server.reset();
-        AccountService service(base);
+        AccountService service(*m_http, base, settings(), m_periods.accountDeadlineMs);
         Outcome seen(service);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^sign-in failed"));
         service.signIn("operador", "clave");
@@ -305,10 +321,11 @@ private slots:
     }
 
     void signInHitsTheDeadline() {
-        Periods::scaleDown(100);
+        m_periods = Periods{}.scaledDown(100);
         ScriptedAnswer silent = ScriptedAnswer::json(R"({"data":[{"id":"u-7"}]})");
         silent.hold = true;
-        AccountService service(m_server->baseUrl());
+        AccountService service(*m_http, m_server->baseUrl(), settings(),
+                               m_periods.accountDeadlineMs);
         Outcome seen(service);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^sign-in failed: deadline"));
         signInAgainst(silent, service, seen);
@@ -340,7 +357,7 @@ private slots:
         QFETCH(QString, base);
         QFETCH(QString, id);
         QFETCH(QString, url);
-        AccountService service{QUrl(base)};
+        AccountService service(*m_http, QUrl(base), settings(), m_periods.accountDeadlineMs);
         QCOMPARE(QString::fromLatin1(service.signOutUrl(id).toEncoded()), url);
     }
 
@@ -368,13 +385,14 @@ private slots:
         QFETCH(QString, id);
         QFETCH(QString, target);
         QFETCH(QString, path);
-        QVERIFY(DeviceSettings::SignIn::guardarStatus());
-        QVERIFY(DeviceSettings::SignIn::guardarPantalla("loteria"));
+        QVERIFY(settings().signIn().guardarStatus());
+        QVERIFY(settings().signIn().guardarPantalla("loteria"));
         if (storeId)
-            QVERIFY(DeviceSettings::SignIn::guadarid(id));
+            QVERIFY(settings().signIn().guadarid(id));
         m_server->script(path.toStdString(), ScriptedAnswer::json("{}"));
 
-        AccountService service(m_server->baseUrl());
+        AccountService service(*m_http, m_server->baseUrl(), settings(),
+                               m_periods.accountDeadlineMs);
         Outcome seen(service);
         service.logOut();
         QTRY_COMPARE(seen.total(), 1);
@@ -404,7 +422,8 @@ private slots:
         QFETCH(QByteArray, body);
         storeSignedIn("u-7");
         m_server->script("/api/signout/u-7", ScriptedAnswer::bytes(body, "text/plain", status));
-        AccountService service(m_server->baseUrl());
+        AccountService service(*m_http, m_server->baseUrl(), settings(),
+                               m_periods.accountDeadlineMs);
         Outcome seen(service);
         service.logOut();
         QTRY_COMPARE(seen.total(), 1);
@@ -422,7 +441,7 @@ private slots:
         storeSignedIn("u-7");
         const QUrl base = m_server->baseUrl();
         m_server.reset();
-        AccountService service(base);
+        AccountService service(*m_http, base, settings(), m_periods.accountDeadlineMs);
         Outcome seen(service);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^log-out failed"));
         service.logOut();
@@ -432,12 +451,13 @@ private slots:
     }
 
     void logOutHitsTheDeadline() {
-        Periods::scaleDown(100);
+        m_periods = Periods{}.scaledDown(100);
         storeSignedIn("u-7");
         ScriptedAnswer silent = ScriptedAnswer::json("{}");
         silent.hold = true;
         m_server->script("/api/signout/u-7", silent);
-        AccountService service(m_server->baseUrl());
+        AccountService service(*m_http, m_server->baseUrl(), settings(),
+                               m_periods.accountDeadlineMs);
         Outcome seen(service);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^log-out failed: deadline"));
         service.logOut();
@@ -448,7 +468,8 @@ private slots:
 
     void logOutWhenTheIdCannotBeRead() {
         QVERIFY(QDir().mkpath(iniPath()));
-        AccountService service(m_server->baseUrl());
+        AccountService service(*m_http, m_server->baseUrl(), settings(),
+                               m_periods.accountDeadlineMs);
         Outcome seen(service);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^cannot open the device settings"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^log-out failed"));
@@ -463,7 +484,8 @@ private slots:
         held.hold = true;
         m_server->script("/api/signin", held);
         {
-            AccountService service(m_server->baseUrl());
+            AccountService service(*m_http, m_server->baseUrl(), settings(),
+                                   m_periods.accountDeadlineMs);
             service.signIn("operador", "clave");
             QTRY_COMPARE(m_server->requestCount(), 1u);
         }
@@ -484,7 +506,7 @@ private slots:
                 lines << QString::fromLatin1(context.category ? context.category : "") + u' ' +
                              message;
             });
-        Periods::current().accountDeadlineMs = 300;
+        m_periods.accountDeadlineMs = 300;
         const QString password = QStringLiteral("S3creta ñ&=");
         const std::vector<ScriptedAnswer> answers{
             ScriptedAnswer::json("{\"data\":[{\"id\":\"u-1\"}]}"),
@@ -495,7 +517,8 @@ private slots:
                 return slow;
             }()};
         for (const ScriptedAnswer& answer : answers) {
-            AccountService service(m_server->baseUrl());
+            AccountService service(*m_http, m_server->baseUrl(), settings(),
+                                   m_periods.accountDeadlineMs);
             Outcome outcome(service);
             signInAgainst(answer, service, outcome, QStringLiteral("operador"), password);
             service.logOut();
@@ -503,7 +526,7 @@ private slots:
         }
         qInstallMessageHandler(previous);
         QLoggingCategory::setFilterRules(QString());
-        Periods::current() = Periods{};
+        m_periods = Periods{};
 
         QVERIFY(!lines.isEmpty());
         const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(password));

@@ -13,22 +13,24 @@ using pizarra::DeviceSettings;
 
 namespace {
 
+// The display's settings as one launch of the application holds them.
 DeviceSettings& settings() {
-    return DeviceSettings::instance();
+    static DeviceSettings s(QStringLiteral("Pizarra"), QStringLiteral("pizarra"));
+    return s;
 }
 
 // Runs one of the five writers by name.
 bool runWriter(const QString& writer, const QString& argument) {
     if (writer == "SignIn::guadarid")
-        return DeviceSettings::SignIn::guadarid(argument);
+        return settings().signIn().guadarid(argument);
     if (writer == "SignIn::guardarStatus")
-        return DeviceSettings::SignIn::guardarStatus();
+        return settings().signIn().guardarStatus();
     if (writer == "SignIn::guardarPantalla")
-        return DeviceSettings::SignIn::guardarPantalla(argument);
+        return settings().signIn().guardarPantalla(argument);
     if (writer == "LogOut::guardarStatus")
-        return DeviceSettings::LogOut::guardarStatus();
+        return settings().logOut().guardarStatus();
     if (writer == "LogOut::guardarPantalla")
-        return DeviceSettings::LogOut::guardarPantalla();
+        return settings().logOut().guardarPantalla();
     qFatal("unknown writer");
 }
 
@@ -42,7 +44,7 @@ QVariant readKey(const QString& key) {
         const auto v = settings().vepantalla();
         return v ? QVariant(*v) : QVariant();
     }
-    const auto v = DeviceSettings::LogOut::verId();
+    const auto v = settings().logOut().verId();
     return v ? QVariant(*v) : QVariant();
 }
 
@@ -76,7 +78,7 @@ private slots:
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
 
         // Without configure(), the store is the INI file of Pizarra/pizarra in the user scope.
-        QVERIFY(DeviceSettings::SignIn::guardarPantalla("main"));
+        QVERIFY(settings().signIn().guardarPantalla("main"));
         QTRY_VERIFY(QFile::exists(m_dir.filePath("Pizarra/pizarra.ini")));
     }
 
@@ -86,7 +88,7 @@ private slots:
     void init() {
         static int run = 0;
         m_application = QStringLiteral("pizarra-%1").arg(++run);
-        DeviceSettings::configure("Pizarra", m_application);
+        settings().configure("Pizarra", m_application);
     }
 
     void firstLaunchReadsDefaults() {
@@ -157,15 +159,15 @@ private slots:
 
     // Sign-in, choice, log-out, restart: the sign-in screen comes back and the id stays.
     void signInLogOutRestart() {
-        QVERIFY(DeviceSettings::SignIn::guadarid("id-42"));
-        QVERIFY(DeviceSettings::SignIn::guardarStatus());
-        QVERIFY(DeviceSettings::SignIn::guardarPantalla("loteria"));
+        QVERIFY(settings().signIn().guadarid("id-42"));
+        QVERIFY(settings().signIn().guardarStatus());
+        QVERIFY(settings().signIn().guardarPantalla("loteria"));
         QCOMPARE(readKey("loggedIn2"), QVariant(true));
         QCOMPARE(readKey("selectedScreen2"), QVariant("loteria"));
 
         // Started back to back, applied in order.
-        QVERIFY(DeviceSettings::LogOut::guardarStatus());
-        QVERIFY(DeviceSettings::LogOut::guardarPantalla());
+        QVERIFY(settings().logOut().guardarStatus());
+        QVERIFY(settings().logOut().guardarPantalla());
         QCOMPARE(readKey("loggedIn2"), QVariant(false));
 
         QCoreApplication::processEvents();
@@ -230,22 +232,22 @@ private slots:
         QCOMPARE(readKey("loggedIn2"), QVariant());
         QCOMPARE(readKey("selectedScreen2"), QVariant());
         QCOMPARE(readKey("idUsuario2"), QVariant());
-        QVERIFY(!DeviceSettings::SignIn::guadarid("x"));
-        QVERIFY(!DeviceSettings::SignIn::guardarStatus());
-        QVERIFY(!DeviceSettings::SignIn::guardarPantalla("main"));
-        QVERIFY(!DeviceSettings::LogOut::guardarStatus());
-        QVERIFY(!DeviceSettings::LogOut::guardarPantalla());
+        QVERIFY(!settings().signIn().guadarid("x"));
+        QVERIFY(!settings().signIn().guardarStatus());
+        QVERIFY(!settings().signIn().guardarPantalla("main"));
+        QVERIFY(!settings().logOut().guardarStatus());
+        QVERIFY(!settings().logOut().guardarPantalla());
 
         // The next access opens it again.
         QVERIFY(QDir(iniPath()).removeRecursively());
         QCOMPARE(readKey("loggedIn2"), QVariant(false));
-        QVERIFY(DeviceSettings::SignIn::guadarid("x"));
+        QVERIFY(settings().signIn().guadarid("x"));
         QCOMPARE(readKey("idUsuario2"), QVariant("x"));
     }
 
     void writeReachesDiskWhenTheEventLoopTurns() {
-        QVERIFY(DeviceSettings::SignIn::guadarid("late-id"));
-        QVERIFY(DeviceSettings::SignIn::guardarStatus());
+        QVERIFY(settings().signIn().guadarid("late-id"));
+        QVERIFY(settings().signIn().guardarStatus());
         // Nobody waited for the disk...
         QVERIFY(!fileBytes().contains("late-id"));
         // ...which has both values once the loop turns, without a restart or an explicit flush.
@@ -263,13 +265,13 @@ private slots:
     }
 
     void scopesAreKeptApart() {
-        QVERIFY(DeviceSettings::SignIn::guardarPantalla("loteria"));
+        QVERIFY(settings().signIn().guardarPantalla("loteria"));
         const QString display = m_application;
-        DeviceSettings::configure("Pizarra", display + "-demo");
+        settings().configure("Pizarra", display + "-demo");
         QCOMPARE(readKey("selectedScreen2"), QVariant(QString()));
-        QVERIFY(DeviceSettings::SignIn::guardarPantalla("doble"));
+        QVERIFY(settings().signIn().guardarPantalla("doble"));
         settings().flush();
-        DeviceSettings::configure("Pizarra", display);
+        settings().configure("Pizarra", display);
 
         QCOMPARE(readKey("selectedScreen2"), QVariant("loteria"));
         QSettings demo(iniPath(display + "-demo"), QSettings::IniFormat);

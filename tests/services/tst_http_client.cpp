@@ -28,7 +28,7 @@ struct Capture {
 };
 
 bool noRepliesLeft(HttpClient& client) {
-    return client.manager()->findChildren<QNetworkReply*>().isEmpty();
+    return client.findChildren<QNetworkReply*>().isEmpty();
 }
 
 } // namespace
@@ -49,7 +49,6 @@ private slots:
         m_later = pizarra::test::makeTestCertificates(m_dir.path(), "two");
         QVERIFY2(m_later.error.isEmpty(), qPrintable(m_later.error));
         QVERIFY(!m_trusted.caCertificates().isEmpty());
-        HttpClient::addTrustedCa(m_trusted.caCertificates());
     }
 
     void allowedUrls_data() {
@@ -128,6 +127,7 @@ private slots:
         QVERIFY(server.start("127.0.0.2"));
         server.script("/x", ScriptedAnswer::json("{}"));
         HttpClient client;
+        client.addTrustedCa(m_trusted.caCertificates());
         Capture capture;
         client.get(server.url("/x"), 5000, this, capture.callback());
         QCOMPARE(capture.calls, 0); // answered from the event loop, not from inside the call
@@ -171,6 +171,7 @@ private slots:
                                             : std::optional<std::string>(contentType.toStdString()),
                                         status));
         HttpClient client;
+        client.addTrustedCa(m_trusted.caCertificates());
         Capture capture;
         client.get(server.url("/r"), 5000, this, capture.callback());
         QTRY_COMPARE(capture.calls, 1);
@@ -186,6 +187,7 @@ private slots:
         QVERIFY(server.start());
         server.script("/p", ScriptedAnswer::json("{}"));
         HttpClient client;
+        client.addTrustedCa(m_trusted.caCertificates());
         Capture capture;
         client.post(server.url("/p"), "a=1&b=%C3%B1", "application/x-www-form-urlencoded; x=y",
                     5000, this, capture.callback());
@@ -204,6 +206,7 @@ private slots:
         QVERIFY(server.start());
         server.script("/p", ScriptedAnswer::json("{}"));
         HttpClient client;
+        client.addTrustedCa(m_trusted.caCertificates());
         Capture capture;
         client.post(server.url("/p"), "ignored", {}, 5000, this, capture.callback());
         QTRY_COMPARE(capture.calls, 1);
@@ -223,6 +226,7 @@ private slots:
         withCookie.headers = {{"Set-Cookie", "session=abc; Path=/"}};
         server.script("/c", withCookie);
         HttpClient client;
+        client.addTrustedCa(m_trusted.caCertificates());
         Capture capture;
         client.get(server.url("/c"), 5000, this, capture.callback());
         QTRY_COMPARE(capture.calls, 1);
@@ -241,6 +245,7 @@ private slots:
         QVERIFY(server.start());
         server.script("/resultados/", ScriptedAnswer::json("{\"ok\":true}"));
         HttpClient client;
+        client.addTrustedCa(m_trusted.caCertificates());
         Capture capture;
         client.get(server.url("/resultados/"), 5000, this, capture.callback());
         QTRY_COMPARE(capture.calls, 1);
@@ -254,6 +259,7 @@ private slots:
         QVERIFY(server.start());
         server.script("/resultados/", ScriptedAnswer::json("{}"));
         HttpClient client;
+        client.addTrustedCa(m_trusted.caCertificates());
         Capture capture;
         client.get(server.url("/resultados/"), 5000, this, capture.callback());
         QTRY_COMPARE(capture.calls, 1);
@@ -270,12 +276,13 @@ private slots:
         QVERIFY(server.start());
         server.script("/resultados/", ScriptedAnswer::json("{}"));
         HttpClient client;
+        client.addTrustedCa(m_trusted.caCertificates());
         Capture capture;
         client.get(server.url("/resultados/"), 5000, this, capture.callback());
         QTRY_COMPARE(capture.calls, 1);
         QVERIFY(!capture.result.ok);
 
-        HttpClient::addTrustedCa(m_later.caCertificates());
+        client.addTrustedCa(m_later.caCertificates());
         client.get(server.url("/resultados/"), 5000, this, capture.callback());
         QTRY_COMPARE(capture.calls, 2);
         QVERIFY2(capture.result.ok, qPrintable(capture.result.error));
@@ -310,6 +317,7 @@ private slots:
         other.script("/final", ScriptedAnswer::json("{\"final\":2}"));
 
         HttpClient client;
+        client.addTrustedCa(m_trusted.caCertificates());
         Capture capture;
         client.get(server.url("/start"), 5000, this, capture.callback());
         QTRY_COMPARE(capture.calls, 1);
@@ -345,6 +353,7 @@ private slots:
         }
         server.script("/slow", slow);
         HttpClient client;
+        client.addTrustedCa(m_trusted.caCertificates());
         Capture capture;
         client.get(server.url("/slow"), 300, this, capture.callback());
         QTRY_COMPARE(capture.calls, 1);
@@ -374,6 +383,7 @@ private slots:
         big.chunked = chunked;
         server.script("/big", big);
         HttpClient client;
+        client.addTrustedCa(m_trusted.caCertificates());
         Capture capture;
         client.get(server.url("/big"), 5000, this, capture.callback(), 4096);
         QTRY_COMPARE(capture.calls, 1);
@@ -395,6 +405,7 @@ private slots:
             port = gone.port();
         }
         HttpClient client;
+        client.addTrustedCa(m_trusted.caCertificates());
         Capture capture;
         client.get(QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(port)), 5000, this,
                    capture.callback());
@@ -410,6 +421,7 @@ private slots:
         held.hold = true;
         server.script("/x", held);
         HttpClient client;
+        client.addTrustedCa(m_trusted.caCertificates());
         Capture capture;
         auto context = std::make_unique<QObject>();
         client.get(server.url("/x"), 5000, context.get(), capture.callback());
@@ -430,6 +442,7 @@ private slots:
         Capture capture;
         {
             HttpClient client;
+            client.addTrustedCa(m_trusted.caCertificates());
             client.get(server.url("/x"), 5000, this, capture.callback());
             QTRY_COMPARE(server.requestCount(), 1u);
         }

@@ -84,6 +84,10 @@ QString firstAd(const std::optional<Json>& publicidad) {
 class TestResultsFeed : public QObject {
     Q_OBJECT
 
+    // A client per test, as a launch has: its kept-alive connections end with the test.
+    std::unique_ptr<pizarra::HttpClient> m_http;
+    Periods m_periods;
+
 private:
     std::unique_ptr<LocalServer> m_server;
 
@@ -99,18 +103,21 @@ private slots:
     void initTestCase() { QLoggingCategory::setFilterRules("pizarra.feed.debug=true"); }
 
     void init() {
+        m_http = std::make_unique<pizarra::HttpClient>();
         m_server = std::make_unique<LocalServer>();
         QVERIFY(m_server->start());
     }
 
     void cleanup() {
+        m_http.reset();
         m_server.reset();
-        Periods::scaleDown(1);
+        m_periods = Periods{};
     }
 
     void requestIsAPlainGet() {
         m_server->script("/resultados/", ScriptedAnswer::json(kDocument));
-        ResultsFeed feed(m_server->baseUrl(), BoardKind::Animalitos);
+        ResultsFeed feed(*m_http, m_server->baseUrl(), BoardKind::Animalitos,
+                         m_periods.fetchDeadlineMs);
         auto received = collect(feed);
         feed.fetchData();
         QTRY_COMPARE(received->size(), 1u);
@@ -138,7 +145,7 @@ private slots:
         QFETCH(BoardKind, kind);
         QFETCH(QString, part);
         m_server->script("/resultados/", ScriptedAnswer::json(kDocument));
-        ResultsFeed feed(m_server->baseUrl(), kind);
+        ResultsFeed feed(*m_http, m_server->baseUrl(), kind, m_periods.fetchDeadlineMs);
         auto received = collect(feed);
         feed.fetchData();
         QTRY_COMPARE(received->size(), 1u);
@@ -163,7 +170,8 @@ private slots:
         ScriptedAnswer answer = ScriptedAnswer::json(status == 304 ? "" : kDocument, status);
         m_server->script("/resultados/", answer);
         FeedLog log;
-        ResultsFeed feed(m_server->baseUrl(), BoardKind::Animalitos);
+        ResultsFeed feed(*m_http, m_server->baseUrl(), BoardKind::Animalitos,
+                         m_periods.fetchDeadlineMs);
         auto received = collect(feed);
         feed.fetchData();
         QTRY_VERIFY(log.contains(QStringLiteral("answered with status %1").arg(status)));
@@ -205,7 +213,8 @@ private slots:
                                                        ? std::nullopt
                                                        : std::optional(contentType.toStdString())));
         FeedLog log;
-        ResultsFeed feed(m_server->baseUrl(), BoardKind::Loteria);
+        ResultsFeed feed(*m_http, m_server->baseUrl(), BoardKind::Loteria,
+                         m_periods.fetchDeadlineMs);
         auto received = collect(feed);
         feed.fetchData();
         if (firstName.isEmpty()) {
@@ -231,7 +240,8 @@ private slots:
         QFETCH(QByteArray, body);
         m_server->script("/resultados/", ScriptedAnswer::bytes(body, "application/json"));
         FeedLog log;
-        ResultsFeed feed(m_server->baseUrl(), BoardKind::Animalitos);
+        ResultsFeed feed(*m_http, m_server->baseUrl(), BoardKind::Animalitos,
+                         m_periods.fetchDeadlineMs);
         auto received = collect(feed);
         feed.fetchData();
         QTRY_VERIFY(log.contains("unreadable"));
@@ -277,7 +287,7 @@ private slots:
         QFETCH(bool, hasBoardPart);
         m_server->script("/resultados/", ScriptedAnswer::bytes(body, "application/json"));
         FeedLog log;
-        ResultsFeed feed(m_server->baseUrl(), kind);
+        ResultsFeed feed(*m_http, m_server->baseUrl(), kind, m_periods.fetchDeadlineMs);
         auto received = collect(feed);
         feed.fetchData();
         QTRY_COMPARE(received->size(), 1u);
@@ -297,7 +307,8 @@ private slots:
         m_server->script("/resultados/", held);
         int delivered = 0;
         {
-            ResultsFeed feed(m_server->baseUrl(), BoardKind::Animalitos);
+            ResultsFeed feed(*m_http, m_server->baseUrl(), BoardKind::Animalitos,
+                             m_periods.fetchDeadlineMs);
             connect(&feed, &ResultsFeed::partsReceived, this, [&delivered] { ++delivered; });
             feed.fetchData();
             QTRY_COMPARE(m_server->requestCount(), 1u);
@@ -315,7 +326,8 @@ private slots:
         const ScriptedAnswer newer = adDocument("new.png");
         m_server->scriptSequence("/resultados/", {older, newer});
         FeedLog log;
-        ResultsFeed feed(m_server->baseUrl(), BoardKind::Animalitos);
+        ResultsFeed feed(*m_http, m_server->baseUrl(), BoardKind::Animalitos,
+                         m_periods.fetchDeadlineMs);
         auto received = collect(feed);
 
         feed.fetchData();
@@ -334,7 +346,8 @@ private slots:
         const ScriptedAnswer first = adDocument("1.png");
         const ScriptedAnswer second = adDocument("2.png");
         m_server->scriptSequence("/resultados/", {first, second});
-        ResultsFeed feed(m_server->baseUrl(), BoardKind::Animalitos);
+        ResultsFeed feed(*m_http, m_server->baseUrl(), BoardKind::Animalitos,
+                         m_periods.fetchDeadlineMs);
         auto received = collect(feed);
         feed.fetchData();
         QTRY_COMPARE(received->size(), 1u);
@@ -349,7 +362,8 @@ private slots:
         older.hold = true;
         m_server->scriptSequence("/resultados/", {older, ScriptedAnswer::json("{}")});
         FeedLog log;
-        ResultsFeed feed(m_server->baseUrl(), BoardKind::Animalitos);
+        ResultsFeed feed(*m_http, m_server->baseUrl(), BoardKind::Animalitos,
+                         m_periods.fetchDeadlineMs);
         auto received = collect(feed);
         feed.fetchData();
         QTRY_COMPARE(m_server->requestCount(), 1u);
@@ -362,13 +376,14 @@ private slots:
     }
 
     void hangingServiceHitsTheDeadline() {
-        Periods::scaleDown(100);
-        QVERIFY(Periods::current().fetchDeadlineMs < Periods::current().refreshMs);
+        m_periods = Periods{}.scaledDown(100);
+        QVERIFY(m_periods.fetchDeadlineMs < m_periods.refreshMs);
         ScriptedAnswer silent = ScriptedAnswer::json(kDocument);
         silent.hold = true;
         m_server->script("/resultados/", silent);
         FeedLog log;
-        ResultsFeed feed(m_server->baseUrl(), BoardKind::Animalitos);
+        ResultsFeed feed(*m_http, m_server->baseUrl(), BoardKind::Animalitos,
+                         m_periods.fetchDeadlineMs);
         auto received = collect(feed);
         feed.fetchData();
         QTRY_VERIFY(log.contains("got no answer: deadline"));
@@ -379,7 +394,7 @@ private slots:
         const QUrl base = m_server->baseUrl();
         m_server.reset();
         FeedLog log;
-        ResultsFeed feed(base, BoardKind::Loteria);
+        ResultsFeed feed(*m_http, base, BoardKind::Loteria, m_periods.fetchDeadlineMs);
         auto received = collect(feed);
         feed.fetchData();
         QTRY_VERIFY(log.contains("got no answer"));

@@ -22,7 +22,6 @@ Item {
         border.color: "#9E9E9E"
         border.width: 1
         radius: 5
-        clip: true
 
         Image {
             id: advert
@@ -44,7 +43,7 @@ Item {
             anchors.fill: parent
             anchors.margins: 1
             visible: banner.url === ""
-            source: Look.productLogo
+            source: Product.logo
         }
     }
 }

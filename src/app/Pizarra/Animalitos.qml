@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Pizarra
 
@@ -5,16 +6,19 @@ import Pizarra
 BoardFrame {
     id: board
 
-    readonly property string screenName: "Animalitos"
-
     boardState: animalitosState
 
     AnimalitosState {
         id: animalitosState
     }
 
-    panelDelegate: Component {
-        Item {
+    PanelStrip {
+        objectName: "panelStrip"
+        parent: board.stripSlot
+        anchors.fill: parent
+        boardState: board.boardState
+
+        delegate: Item {
             id: page
 
             required property int index
@@ -24,39 +28,42 @@ BoardFrame {
             required property real nameFontDivisor
             required property string thirdTitle
             required property bool compact
-            required property var lines
-            required property var carouselLines
+            required property list<resultLine> lines
+            required property list<carouselLine> carouselLines
 
-            width: ListView.view.width / 5
+            width: ListView.view.width / board.boardState.panelsAbreast
             height: ListView.view.height
 
-            Loader {
-                anchors.fill: parent
-                sourceComponent: page.kind === "carousel" ? carousel : ordinary
-            }
+            // One panel of this page's kind (a repeater of one or none of each kind).
+            Repeater {
+                model: page.kind === "carousel" ? 0 : 1
 
-            Component {
-                id: ordinary
                 AnimalitosPanel {
-                    w: board.w
-                    h: board.h
-                    name: page.name
-                    headerImage: page.headerImage
-                    nameFontDivisor: page.nameFontDivisor
-                    thirdTitle: page.thirdTitle
-                    compact: page.compact
-                    lines: page.lines
-                }
+                width: page.width
+                height: page.height
+                w: board.w
+                h: board.h
+                name: page.name
+                headerImage: page.headerImage
+                nameFontDivisor: page.nameFontDivisor
+                thirdTitle: page.thirdTitle
+                compact: page.compact
+                lines: page.lines
+            }
             }
 
-            Component {
-                id: carousel
+            Repeater {
+                model: page.kind === "carousel" ? 1 : 0
+
                 CarouselPanel {
-                    w: board.w
-                    h: board.h
-                    name: page.name
-                    lines: page.carouselLines
-                }
+                width: page.width
+                height: page.height
+                w: board.w
+                h: board.h
+                name: page.name
+                headerImage: page.headerImage
+                lines: page.carouselLines
+            }
             }
         }
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Pizarra
@@ -11,7 +12,7 @@ PanelCard {
     required property real nameFontDivisor
     required property string thirdTitle
     required property bool compact
-    required property var lines
+    required property list<resultLine> lines
 
     Column {
         id: column
@@ -36,7 +37,7 @@ PanelCard {
             objectName: "lotteryName"
             width: parent.width
             text: panel.name
-            font.family: "Nunito"
+            font.family: Look.panelFont
             font.bold: true
             font.pixelSize: Math.max(1, panel.h / panel.nameFontDivisor)
             horizontalAlignment: Text.AlignHCenter

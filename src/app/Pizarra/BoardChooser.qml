@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Pizarra
@@ -21,14 +22,16 @@ Dialog {
     header: Label {
         text: dialog.title
         color: "black"
-        font.family: "Poppins"
+        font.family: Look.formFont
         font.bold: true
         font.pixelSize: Math.max(1, dialog.h / 50)
         padding: 24
         bottomPadding: 0
     }
 
-    contentItem: Flickable {
+    // The only child, so the dialog takes its size.
+    Flickable {
+        anchors.fill: parent
         implicitWidth: dialog.w / 5
         implicitHeight: dialog.h / 3
         contentWidth: width
@@ -45,7 +48,7 @@ Dialog {
                 width: parent.width
                 text: "¿Qué pantalla desea ver?"
                 color: "black"
-                font.family: "Poppins"
+                font.family: Look.formFont
                 font.bold: true
                 font.pixelSize: Math.max(1, dialog.h / 50)
                 horizontalAlignment: Text.AlignHCenter
@@ -106,7 +109,7 @@ Dialog {
                         contentItem: Text {
                             text: slot.modelData.label
                             color: "white"
-                            font.family: "Poppins"
+                            font.family: Look.formFont
                             font.bold: true
                             font.pixelSize: Math.max(1, dialog.h / 50)
                             horizontalAlignment: Text.AlignHCenter

@@ -6,10 +6,12 @@ import Pizarra
 Rectangle {
     id: frame
 
-    required property var boardState
-    required property Component panelDelegate
+    required property BoardState boardState
     readonly property real w: width
     readonly property real h: height
+    // Where the board puts its panel strip (declared by the board, so that its delegates can
+    // use the board's own ids).
+    readonly property Item stripSlot: slot
 
     color: Look.background
 
@@ -23,7 +25,6 @@ Rectangle {
         contentHeight: column.height
         boundsBehavior: Flickable.StopAtBounds
         flickableDirection: Flickable.VerticalFlick
-        clip: true
 
         Column {
             id: column
@@ -44,14 +45,11 @@ Rectangle {
                 height: frame.h / 100 + frame.h / 70
             }
 
-            PanelStrip {
-                id: strip
+            Item {
+                id: slot
 
-                objectName: "panelStrip"
                 width: frame.w
                 height: frame.h / 1.25
-                boardState: frame.boardState
-                delegate: frame.panelDelegate
             }
 
             Item {

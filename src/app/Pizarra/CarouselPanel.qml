@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Pizarra
@@ -7,7 +8,8 @@ PanelCard {
     id: panel
 
     required property string name
-    required property var lines
+    required property url headerImage
+    required property list<carouselLine> lines
 
     Column {
         anchors.fill: parent
@@ -21,7 +23,7 @@ PanelCard {
                 anchors.centerIn: parent
                 height: parent.height
                 width: Math.min(panel.w / 5, parent.width)
-                source: Look.carouselHeader
+                source: panel.headerImage
             }
         }
 
@@ -29,7 +31,7 @@ PanelCard {
             objectName: "lotteryName"
             width: parent.width
             text: panel.name
-            font.family: "Nunito"
+            font.family: Look.panelFont
             font.bold: true
             font.pixelSize: Math.max(1, panel.h / 35)
             horizontalAlignment: Text.AlignHCenter
@@ -73,14 +75,16 @@ PanelCard {
         ListView {
             objectName: "lines"
             width: Math.min(panel.w / 2, parent.width)
-            height: panel.h / 1.2
+            // Its box is taller than the card: what lies below the card is not drawn, so the
+            // card itself need not clip.
+            height: Math.max(0, Math.min(panel.h / 1.2, parent.height - y))
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             model: panel.lines
             delegate: RowLayout {
                 id: line
 
-                required property var modelData
+                required property carouselLine modelData
 
                 width: ListView.view.width
                 height: panel.h / 20
@@ -93,7 +97,7 @@ PanelCard {
                     Text {
                         anchors.centerIn: parent
                         text: line.modelData.hora
-                        font.family: "Nunito"
+                        font.family: Look.panelFont
                         font.bold: true
                         font.pixelSize: Math.max(1, panel.w / 140)
                     }

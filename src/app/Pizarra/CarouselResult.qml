@@ -10,8 +10,6 @@ LineCell {
     required property real fontSize
     required property real topGap
 
-    clip: true
-
     // Full-width lines: an empty letters line still takes its place (a positioner skips items of
     // zero width), so the digits always stand on the second line.
     Column {
@@ -22,7 +20,7 @@ LineCell {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: cell.letters
-            font.family: "Nunito"
+            font.family: Look.panelFont
             font.bold: true
             font.pixelSize: Math.max(1, cell.fontSize)
         }
@@ -30,7 +28,7 @@ LineCell {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: cell.digits
-            font.family: "Nunito"
+            font.family: Look.panelFont
             font.bold: true
             font.pixelSize: Math.max(1, cell.fontSize)
         }

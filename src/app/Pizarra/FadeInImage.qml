@@ -15,7 +15,7 @@ Item {
         height: parent.height
         width: parent.width
         fillMode: Image.PreserveAspectFit
-        source: Look.loadingImage
+        source: Product.loadingImage
         playing: visible
         visible: picture.opacity < 1
     }

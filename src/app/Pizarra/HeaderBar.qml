@@ -31,13 +31,13 @@ Rectangle {
                 anchors.centerIn: parent
                 width: Math.min(bar.w / 15, parent.width)
                 height: Math.min(bar.h / 15, parent.height)
-                source: Look.productLogo
+                source: Product.logo
             }
         }
 
         Text {
-            text: Look.version
-            font.family: "Nunito"
+            text: "Versión " + Product.version
+            font.family: Look.panelFont
             font.pixelSize: Math.max(1, bar.h / 70)
             color: "black"
         }
@@ -46,7 +46,7 @@ Rectangle {
             Layout.leftMargin: bar.w / 8
             Layout.rightMargin: bar.w / 8
             text: "RESULTADOS DE LOTERÍAS"
-            font.family: "Designer"
+            font.family: Look.displayFont
             font.bold: true
             font.pixelSize: Math.max(1, bar.h / 35)
             color: Look.title

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Pizarra
@@ -6,7 +7,6 @@ import Pizarra
 Rectangle {
     id: screen
 
-    readonly property string screenName: "InicioSesion"
     readonly property real w: width
     readonly property real h: height
     readonly property alias userField: user.field
@@ -85,7 +85,7 @@ Rectangle {
                             anchors.centerIn: parent
                             height: screen.h / 15
                             width: parent.width
-                            source: Look.productLogo
+                            source: Product.logo
                         }
                     }
 
@@ -93,8 +93,8 @@ Rectangle {
                         id: version
 
                         anchors.verticalCenter: parent.verticalCenter
-                        text: Look.version
-                        font.family: "Nunito"
+                        text: "Versión " + Product.version
+                        font.family: Look.panelFont
                         font.pixelSize: Math.max(1, screen.h / 70)
                     }
 
@@ -108,7 +108,7 @@ Rectangle {
 
                         anchors.verticalCenter: parent.verticalCenter
                         text: "RESULTADOS DE LOTERÍAS"
-                        font.family: "Designer"
+                        font.family: Look.displayFont
                         font.bold: true
                         font.pixelSize: Math.max(1, screen.h / 15)
                         color: Look.title
@@ -148,7 +148,7 @@ Rectangle {
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: "Iniciar sesión"
-                        font.family: "Designer"
+                        font.family: Look.displayFont
                         font.bold: true
                         font.pixelSize: Math.max(1, screen.h / 19)
                         lineHeight: 1.0
@@ -208,7 +208,7 @@ Rectangle {
                         contentItem: Text {
                             text: "Empecemos"
                             color: "white"
-                            font.family: "Poppins"
+                            font.family: Look.formFont
                             font.bold: true
                             font.pixelSize: Math.max(1, screen.h / 50)
                             lineHeight: 1.0

@@ -1,7 +1,7 @@
 pragma Singleton
 import QtQuick
 
-// The product's colours and the version text.
+// The product's colours and font families.
 QtObject {
     readonly property color background: "#777DF2"
     readonly property color title: "#AACF60"
@@ -10,8 +10,7 @@ QtObject {
     readonly property color cellBorder: "#9E9E9E"
     readonly property color plainBlue: "#2196F3"
     readonly property color plainGreen: "#4CAF50"
-    readonly property string version: "Versión 1.0.11"
-    readonly property string productLogo: "qrc:/assets/image/Kolumbra2.png"
-    readonly property string loadingImage: "qrc:/assets/image/loading.gif"
-    readonly property string carouselHeader: "qrc:/assets/image/carrusel.png"
+    readonly property string displayFont: "Designer"
+    readonly property string panelFont: "Nunito"
+    readonly property string formFont: "Poppins"
 }

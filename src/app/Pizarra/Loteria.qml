@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Pizarra
 
@@ -5,19 +6,22 @@ import Pizarra
 BoardFrame {
     id: board
 
-    readonly property string screenName: "Loteria"
-
     boardState: loteriaState
 
     LoteriaState {
         id: loteriaState
     }
 
-    panelDelegate: Component {
-        LoteriaPairPage {
+    PanelStrip {
+        objectName: "panelStrip"
+        parent: board.stripSlot
+        anchors.fill: parent
+        boardState: board.boardState
+
+        delegate: LoteriaPairPage {
             w: board.w
             h: board.h
-            width: ListView.view.width / 5
+            width: ListView.view.width / board.boardState.panelsAbreast
             height: ListView.view.height
         }
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Pizarra
 
@@ -5,8 +6,8 @@ import Pizarra
 Item {
     id: page
 
-    required property var upper
-    required property var lower
+    required property loteriaPanel upper
+    required property loteriaPanel lower
     required property bool hasLower
     required property real w
     required property real h
@@ -34,18 +35,16 @@ Item {
             visible: page.hasLower
         }
 
-        Loader {
+        LoteriaPanel {
+            objectName: "lowerPanel"
             width: parent.width
             height: page.h / 2.8
-            active: page.hasLower
-            sourceComponent: LoteriaPanel {
-                objectName: "lowerPanel"
-                panel: page.lower
-                isLower: true
-                listHeight: page.h / 1.3
-                w: page.w
-                h: page.h
-            }
+            visible: page.hasLower
+            panel: page.lower
+            isLower: true
+            listHeight: page.h / 1.3
+            w: page.w
+            h: page.h
         }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Pizarra
@@ -6,7 +7,7 @@ import Pizarra
 Rectangle {
     id: root
 
-    required property var panel
+    required property loteriaPanel panel
     required property bool isLower
     required property real listHeight
     required property real w
@@ -14,7 +15,6 @@ Rectangle {
 
     color: "white"
     radius: 10
-    clip: true
 
     Column {
         anchors.fill: parent
@@ -37,7 +37,7 @@ Rectangle {
                 anchors.leftMargin: 6
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.panel.name
-                font.family: "Nunito"
+                font.family: Look.panelFont
                 font.bold: true
                 font.pixelSize: Math.max(1, root.h / root.panel.titleDivisor)
                 horizontalAlignment: Text.AlignLeft
@@ -82,14 +82,16 @@ Rectangle {
         ListView {
             objectName: "lines"
             width: parent.width
-            height: root.listHeight
+            // The lower panel's box is taller than the panel: only what fits under the column
+            // titles is drawn, so the panel itself need not clip.
+            height: Math.max(0, Math.min(root.listHeight, parent.height - y))
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             model: root.panel.lines
             delegate: RowLayout {
                 id: line
 
-                required property var modelData
+                required property list<string> modelData
 
                 width: ListView.view.width
                 spacing: 0
@@ -116,7 +118,7 @@ Rectangle {
 
                             anchors.centerIn: parent
                             text: cell.modelData
-                            font.family: "Nunito"
+                            font.family: Look.panelFont
                             font.bold: true
                             font.pixelSize: Math.max(1, root.h / 50)
                         }

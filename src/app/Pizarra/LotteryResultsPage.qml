@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Pizarra
 
@@ -6,8 +7,6 @@ import Pizarra
 // one that slides in starts afresh.
 Item {
     id: view
-
-    readonly property string screenName: "LotteryResultsPage"
 
     LotteryResultsPageState {
         id: alternation
@@ -46,7 +45,8 @@ Item {
                 objectName: page.index === 0 ? "loteriaPage" : "animalitosPage"
                 anchors.fill: parent
                 active: page.index === 0 ? alternation.position < 1 : alternation.position > 0
-                sourceComponent: page.index === 0 ? loteria : animalitos
+                // By address rather than by component: a board is made afresh each time.
+                source: page.index === 0 ? "Loteria.qml" : "Animalitos.qml"
             }
         }
     }
@@ -56,17 +56,8 @@ Item {
 
         target: pages
         property: "contentX"
-        duration: Timing.animationMs
+        duration: AppRoot.animationMs
         easing.type: Easing.BezierSpline
         easing.bezierCurve: [0.25, 0.1, 0.25, 1, 1, 1]
-    }
-
-    Component {
-        id: loteria
-        Loteria {}
-    }
-    Component {
-        id: animalitos
-        Animalitos {}
     }
 }

@@ -14,21 +14,22 @@ ApplicationWindow {
         id: gate
     }
 
-    WaitingScreen {
+    // Gone, not hidden, once the gate settles: a hidden running indicator still drives frames.
+    Loader {
+        objectName: "waitingScreen"
         anchors.fill: parent
-        visible: gate.stage !== StartupGate.Done
+        active: gate.stage !== StartupGate.Done
+        sourceComponent: WaitingScreen {}
     }
 
-    Loader {
-        id: stackLoader
+    ScreenStack {
+        id: screens
 
         anchors.fill: parent
-        active: gate.stage === StartupGate.Done
-        sourceComponent: ScreenStack {
-            firstScreen: gate.screen
-        }
+        // Empty until the gate settles; then the first screen stays at the bottom for good.
+        firstScreen: gate.stage === StartupGate.Done ? gate.screen : -1
     }
 
     // For tests and screenshots: the stack, once the gate has settled.
-    readonly property var stack: stackLoader.item
+    readonly property QtObject stack: screens.depth > 0 ? screens : null
 }

@@ -19,6 +19,5 @@ Item {
         border.color: "black"
         border.width: 1
         radius: 10
-        clip: true
     }
 }

@@ -6,9 +6,9 @@ import Pizarra
 ListView {
     id: strip
 
-    required property var boardState
+    required property BoardState boardState
 
-    readonly property real pageWidth: width / 5
+    readonly property real pageWidth: width / boardState.panelsAbreast
     property int reportedPage: 0
     // True while animateTo measures its target: those moves are not pages reached.
     property bool measuring: false
@@ -16,19 +16,18 @@ ListView {
     orientation: ListView.Horizontal
     snapMode: ListView.SnapToItem
     boundsBehavior: Flickable.StopAtBounds
-    clip: true
     reuseItems: false
     cacheBuffer: 0
     model: boardState.panels
 
     // The page at the strip's left edge.
-    function pageAt(x) {
+    function pageAt(x: real): int {
         return pageWidth > 0 ? Math.round((x - originX) / pageWidth) : 0;
     }
 
-    // The strip cannot pass its last page: (panels - 5), or 0.
-    function animateTo(page) {
-        const target = Math.max(0, Math.min(page, count - 5));
+    // The strip cannot pass its last reachable page.
+    function animateTo(page: int) {
+        const target = Math.max(0, Math.min(page, boardState.lastReachablePage));
         const from = contentX;
         measuring = true;
         positionViewAtIndex(target, ListView.Beginning);
@@ -60,14 +59,14 @@ ListView {
 
         target: strip
         property: "contentX"
-        duration: Timing.animationMs
+        duration: AppRoot.animationMs
         easing.type: Easing.BezierSpline
         easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1]
     }
 
     Connections {
         target: strip.boardState
-        function onAnimateToPage(page) {
+        function onAnimateToPage(page: int) {
             strip.animateTo(page);
         }
     }

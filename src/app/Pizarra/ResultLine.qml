@@ -5,7 +5,7 @@ import Pizarra
 Item {
     id: line
 
-    required property var modelData
+    required property resultLine modelData
     required property real w
     required property real h
     required property bool compact
@@ -26,7 +26,7 @@ Item {
         Text {
             anchors.centerIn: parent
             text: line.modelData.hora
-            font.family: "Nunito"
+            font.family: Look.panelFont
             font.bold: true
             font.pixelSize: Math.max(1, line.w / 100)
         }
@@ -46,14 +46,14 @@ Item {
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: line.modelData.numero
-                font.family: "Nunito"
+                font.family: Look.panelFont
                 font.bold: true
                 font.pixelSize: Math.max(1, line.w / 105)
             }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: line.modelData.nombre
-                font.family: "Nunito"
+                font.family: Look.panelFont
                 font.bold: true
                 font.pixelSize: Math.max(1, line.modelData.smallName ? line.w / 200 : line.w / 150)
             }

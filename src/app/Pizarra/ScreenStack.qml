@@ -1,21 +1,23 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Pizarra
 
-// The navigation stack. Screens are pushed by name; nothing is popped or replaced, and screens
+// The navigation stack. Screens are pushed by type; nothing is popped or replaced, and screens
 // beneath the top one stay alive.
 StackView {
     id: stack
 
-    required property string firstScreen
+    // The screen at the bottom of the stack, or -1 while it is not known yet; it is pushed once.
+    required property int firstScreen
 
-    function componentFor(name) {
-        switch (name) {
-        case "InicioSesion":
+    function componentFor(screen: int): Component {
+        switch (screen) {
+        case Screens.InicioSesion:
             return inicioSesion;
-        case "Loteria":
+        case Screens.Loteria:
             return loteria;
-        case "LotteryResultsPage":
+        case Screens.LotteryResultsPage:
             return lotteryResultsPage;
         default:
             return animalitos;
@@ -23,31 +25,42 @@ StackView {
     }
 
     // The name of the screen on top, for tests.
-    readonly property string topScreen: currentItem ? currentItem.screenName : ""
+    readonly property string topScreen: currentItem ? currentItem.objectName : ""
 
-    Component.onCompleted: push(componentFor(firstScreen), {}, StackView.Immediate)
+    onFirstScreenChanged: {
+        if (firstScreen >= 0 && depth === 0)
+            push(componentFor(firstScreen), {}, StackView.Immediate);
+    }
 
     Connections {
-        target: Navigator
-        function onPushRequested(screen) {
+        target: AppRoot.navigator
+        function onPushRequested(screen: int) {
             stack.push(stack.componentFor(screen));
         }
     }
 
     Component {
         id: inicioSesion
-        InicioSesion {}
+        InicioSesion {
+            objectName: "InicioSesion"
+        }
     }
     Component {
         id: animalitos
-        Animalitos {}
+        Animalitos {
+            objectName: "Animalitos"
+        }
     }
     Component {
         id: loteria
-        Loteria {}
+        Loteria {
+            objectName: "Loteria"
+        }
     }
     Component {
         id: lotteryResultsPage
-        LotteryResultsPage {}
+        LotteryResultsPage {
+            objectName: "LotteryResultsPage"
+        }
     }
 }

@@ -17,8 +17,8 @@ Popup {
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     anchors.centerIn: parent
     padding: 24
-    width: Math.min(w, text.implicitWidth + leftPadding + rightPadding)
-    height: Math.min(h / 1.5, text.implicitHeight + topPadding + bottomPadding)
+    width: Math.min(w, implicitContentWidth + leftPadding + rightPadding)
+    height: Math.min(h / 1.5, implicitContentHeight + topPadding + bottomPadding)
 
     background: Rectangle {
         color: Look.errorRed
@@ -26,12 +26,10 @@ Popup {
     }
 
     contentItem: Text {
-        id: text
-
         objectName: "errorText"
         text: dialog.message
         color: "white"
-        font.family: "Poppins"
+        font.family: Look.formFont
         font.pixelSize: Math.max(1, dialog.h / 50)
         wrapMode: Text.Wrap
         clip: true

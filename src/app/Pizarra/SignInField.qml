@@ -24,7 +24,7 @@ Rectangle {
 
         Text {
             text: box.label
-            font.family: "Poppins"
+            font.family: Look.formFont
             font.bold: true
             font.pixelSize: Math.max(1, box.h / 70)
             color: "black"
@@ -39,7 +39,7 @@ Rectangle {
             echoMode: box.hidden ? TextInput.Password : TextInput.Normal
             passwordCharacter: "•"
             color: "black"
-            font.family: "Poppins"
+            font.family: Look.formFont
             font.pixelSize: Math.max(1, box.h / 55)
             onAccepted: focus = false
             background: Rectangle {

@@ -18,7 +18,7 @@ Rectangle {
         anchors.fill: parent
         text: cell.text
         color: "white"
-        font.family: "Nunito"
+        font.family: Look.panelFont
         font.bold: true
         font.pixelSize: Math.max(1, cell.fontSize)
         horizontalAlignment: Text.AlignHCenter

@@ -12,17 +12,6 @@
 
 namespace {
 
-// One client for all advertising downloads; first made by the provider's constructor, on the GUI
-// thread, where every request then runs.
-pizarra::HttpClient* adClient() {
-    static auto* client = [] {
-        auto* c = new pizarra::HttpClient(QCoreApplication::instance());
-        c->setPlainHttpAllowed(true);
-        return c;
-    }();
-    return client;
-}
-
 QImage decodeCapped(const QByteArray& bytes, QString* error) {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -44,6 +33,8 @@ QImage decodeCapped(const QByteArray& bytes, QString* error) {
 
 class AdImageResponse : public QQuickImageResponse {
 public:
+    explicit AdImageResponse(QPointer<pizarra::HttpClient> http) : m_http(std::move(http)) {}
+
     QQuickTextureFactory* textureFactory() const override {
         return QQuickTextureFactory::textureFactoryForImage(m_image);
     }
@@ -54,8 +45,13 @@ public:
             finish({}, QStringLiteral("not an http(s) URL"));
             return;
         }
+        // A response can outlive the application's engine and client by a few events.
+        if (!m_http) {
+            finish({}, QStringLiteral("the application is closing"));
+            return;
+        }
         QPointer<AdImageResponse> self(this);
-        adClient()->get(
+        m_http->get(
             url, AdImageProvider::kDeadlineMs, this,
             [self](const pizarra::HttpResult& result) {
                 if (!self)
@@ -69,7 +65,7 @@ public:
                 QImage image = decodeCapped(result.body, &error);
                 self->finish(std::move(image), error);
             },
-            AdImageProvider::kMaxBytes);
+            AdImageProvider::kMaxBytes, pizarra::HttpClient::Hosts::AnyHttp);
     }
 
 private:
@@ -81,19 +77,19 @@ private:
         emit finished();
     }
 
+    QPointer<pizarra::HttpClient> m_http; // checked on the GUI thread, where it is destroyed
     QImage m_image;
     QString m_error;
 };
 
 } // namespace
 
-AdImageProvider::AdImageProvider() {
-    adClient();
-}
+AdImageProvider::AdImageProvider(pizarra::HttpClient& http) : m_http(&http) {}
 
 QQuickImageResponse* AdImageProvider::requestImageResponse(const QString& id, const QSize&) {
-    auto* response = new AdImageResponse;
-    // The response lives on the GUI thread with the network client that serves it.
+    auto* response = new AdImageResponse(m_http);
+    // The response lives on the GUI thread with the network client that serves it; this function
+    // runs on one of the engine's image threads, so the client is only used from there.
     response->moveToThread(QCoreApplication::instance()->thread());
     const QUrl url(QUrl::fromPercentEncoding(id.toUtf8()), QUrl::StrictMode);
     QMetaObject::invokeMethod(

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QPointer>
 #include <QQuickAsyncImageProvider>
+
+#include "http_client.h"
 
 // Loads advertising images as "image://ad/<percent-encoded URL>" through the application's network
 // policy (http or https only, TLS verified, deadline, body cap) and decodes them with a pixel cap,
@@ -11,8 +14,12 @@ public:
     static constexpr qint64 kMaxPixels = 16 * 1024 * 1024;
     static constexpr int kDeadlineMs = 20'000;
 
-    AdImageProvider(); // on the GUI thread
+    // http is the application's one client; it lives on the GUI thread and outlives the engine.
+    explicit AdImageProvider(pizarra::HttpClient& http);
 
     QQuickImageResponse* requestImageResponse(const QString& id,
                                               const QSize& requestedSize) override;
+
+private:
+    QPointer<pizarra::HttpClient> m_http;
 };

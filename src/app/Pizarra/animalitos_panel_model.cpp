@@ -1,45 +1,9 @@
 #include "animalitos_panel_model.h"
 
 #include "fonts.h"
-
-#include <QVariantMap>
+#include "panel_values.h"
 
 using pizarra::AnimalitosPanel;
-
-namespace {
-
-QVariantList ordinaryLines(const AnimalitosPanel& panel) {
-    QVariantList lines;
-    lines.reserve(static_cast<qsizetype>(panel.lines.size()));
-    for (const auto& line : panel.lines) {
-        lines.append(
-            QVariantMap{{QStringLiteral("hora"), pizarra::ordinaryTimeText(line.hora)},
-                        {QStringLiteral("numero"), line.numero},
-                        {QStringLiteral("nombre"), line.nombre},
-                        {QStringLiteral("imagen"), pizarra::assetUrl(line.imagen)},
-                        {QStringLiteral("smallName"), pizarra::isSmallAnimalName(line.nombre)}});
-    }
-    return lines;
-}
-
-QVariantList carouselLines(const AnimalitosPanel& panel) {
-    QVariantList lines;
-    lines.reserve(static_cast<qsizetype>(panel.carouselLines.size()));
-    for (const auto& line : panel.carouselLines) {
-        QVariantList letras;
-        QVariantList digitos;
-        for (int i = 0; i < 3; ++i) {
-            letras.append(line.letras[i]);
-            digitos.append(line.digitos[i]);
-        }
-        lines.append(QVariantMap{{QStringLiteral("hora"), pizarra::carouselTimeText(line.hora)},
-                                 {QStringLiteral("letras"), letras},
-                                 {QStringLiteral("digitos"), digitos}});
-    }
-    return lines;
-}
-
-} // namespace
 
 QVariant AnimalitosPanelModel::data(const QModelIndex& index, int role) const {
     const AnimalitosPanel* found = valueAt(index);
@@ -61,9 +25,9 @@ QVariant AnimalitosPanelModel::data(const QModelIndex& index, int role) const {
     case CompactRole:
         return pizarra::isCompactLottery(panel.name);
     case LinesRole:
-        return ordinaryLines(panel);
+        return QVariant::fromValue(resultLineValues(panel));
     case CarouselLinesRole:
-        return carouselLines(panel);
+        return QVariant::fromValue(carouselLineValues(panel));
     default:
         return {};
     }

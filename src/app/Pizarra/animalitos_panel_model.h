@@ -17,8 +17,8 @@ public:
         NameFontDivisorRole,
         ThirdTitleRole,
         CompactRole,      // lotteries whose lines sit lower with taller pictures
-        LinesRole,        // list of {hora, numero, nombre, imagen, smallName}
-        CarouselLinesRole // list of {hora, letras[3], digitos[3]}
+        LinesRole,        // list of resultLine
+        CarouselLinesRole // list of carouselLine
     };
 
     using ValueListModel::ValueListModel;

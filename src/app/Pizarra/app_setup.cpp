@@ -1,6 +1,7 @@
 #include "app_setup.h"
 
 #include "ad_image_provider.h"
+#include "app_root.h"
 #include "fonts.h"
 #include "rotating_log_file.h"
 
@@ -14,9 +15,10 @@
 
 namespace pizarra {
 
-void setUpEngine(QQmlEngine& engine) {
+void setUpEngine(QQmlEngine& engine, AppRoot& root) {
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine.addImageProvider(QStringLiteral("ad"), new AdImageProvider);
+    root.attachTo(engine);
+    engine.addImageProvider(QStringLiteral("ad"), new AdImageProvider(root.http()));
     registerFonts();
 }
 

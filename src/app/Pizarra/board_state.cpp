@@ -1,45 +1,58 @@
 #include "board_state.h"
 
-#include "account_service.h"
-#include "navigator.h"
+#include "app_root.h"
+#include "log_categories.h"
 #include "paging.h"
-#include "periods.h"
 #include "results_feed.h"
-#include "routing.h"
-#include "service_config.h"
 
 using namespace pizarra;
 
-BoardState::BoardState(BoardKind kind, QObject* parent)
-    : QObject(parent), m_feed(std::make_unique<ResultsFeed>(ServiceConfig::baseUrl(), kind)),
-      m_account(std::make_unique<AccountService>(ServiceConfig::baseUrl())) {
-    connect(m_feed.get(), &ResultsFeed::partsReceived, this, &BoardState::onParts);
-    connect(m_account.get(), &AccountService::loggedOut, this,
-            [] { Navigator::instance()->push(screenName(Screen::InicioSesion)); });
-    // A failed log-out is logged by the service; the board simply stays, ready for another press.
-}
+BoardState::BoardState(BoardKind kind, QObject* parent) : QObject(parent), m_kind(kind) {}
 
 // Dispose: the timers stop with their owners; the feed drops any answer still in flight.
 BoardState::~BoardState() = default;
 
+int BoardState::panelsAbreast() const {
+    return kPanelsAbreast;
+}
+
+int BoardState::lastReachablePage() const {
+    return pizarra::lastReachablePage(panelCount());
+}
+
+void BoardState::classBegin() {
+    m_root = AppRoot::of(this);
+    if (!m_root) {
+        qCCritical(lcBoard) << "a board made outside the application's engine shows nothing";
+        return;
+    }
+    m_feed = std::make_unique<ResultsFeed>(m_root->http(), m_root->baseUrl(), m_kind,
+                                           m_root->periods().fetchDeadlineMs);
+    connect(m_feed.get(), &ResultsFeed::partsReceived, this, &BoardState::onParts);
+}
+
 void BoardState::componentComplete() {
+    if (!m_root)
+        return;
     initState();
     build();
 }
 
 void BoardState::startTimer() {
     Q_ASSERT(!m_timer); // written once per board
-    m_timer = std::make_unique<QTimer>();
-    m_timer->setInterval(Periods::current().refreshMs);
-    connect(m_timer.get(), &QTimer::timeout, this, &BoardState::refreshTick);
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("refreshTimer"));
+    m_timer->setInterval(m_root->periods().refreshMs);
+    connect(m_timer, &QTimer::timeout, this, &BoardState::refreshTick);
     m_timer->start();
 }
 
 void BoardState::tiempPublicidad() {
     Q_ASSERT(!m_timer2);
-    m_timer2 = std::make_unique<QTimer>();
-    m_timer2->setInterval(Periods::current().advertisingMs);
-    connect(m_timer2.get(), &QTimer::timeout, this, &BoardState::advertisingTick);
+    m_timer2 = new QTimer(this);
+    m_timer2->setObjectName(QStringLiteral("advertisingTimer"));
+    m_timer2->setInterval(m_root->periods().advertisingMs);
+    connect(m_timer2, &QTimer::timeout, this, &BoardState::advertisingTick);
     m_timer2->start();
 }
 
@@ -79,7 +92,8 @@ void BoardState::pageReached(int index) {
 }
 
 void BoardState::logOut() {
-    m_account->logOut();
+    if (m_root)
+        m_root->logOut();
 }
 
 void BoardState::onParts(const DocumentParts& parts) {

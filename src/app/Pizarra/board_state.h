@@ -12,8 +12,8 @@
 
 class QAbstractItemModel;
 
+class AppRoot;
 namespace pizarra {
-class AccountService;
 class ResultsFeed;
 } // namespace pizarra
 
@@ -22,10 +22,14 @@ class ResultsFeed;
 // board re-derives its panels and banner from the copy it holds. Destroying the state is dispose.
 class BoardState : public QObject, public QQmlParserStatus {
     Q_OBJECT
-    QML_ANONYMOUS
+    QML_ELEMENT
+    QML_UNCREATABLE("A board state is made by its board: AnimalitosState or LoteriaState")
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QAbstractItemModel* panels READ panelModel CONSTANT)
     Q_PROPERTY(int panelCount READ panelCount NOTIFY built)
+    // The strip's arithmetic: pages abreast, and the last page it can stand on.
+    Q_PROPERTY(int panelsAbreast READ panelsAbreast CONSTANT)
+    Q_PROPERTY(int lastReachablePage READ lastReachablePage NOTIFY built)
     Q_PROPERTY(QString bannerUrl READ bannerUrl NOTIFY built)
     Q_PROPERTY(qint64 currentAd READ currentAd NOTIFY built)
     Q_PROPERTY(int currentPage READ currentPage NOTIFY currentPageChanged)
@@ -37,6 +41,8 @@ public:
     QString bannerUrl() const { return m_bannerUrl; }
     qint64 currentAd() const { return m_currentAd; }
     int currentPage() const { return m_currentPage; }
+    int panelsAbreast() const;
+    int lastReachablePage() const;
 
     // The strip reached page index (by animation or by a drag).
     Q_INVOKABLE void pageReached(int index);
@@ -45,12 +51,7 @@ public:
     // The log-out sequence; on success the sign-in screen is pushed over this board.
     Q_INVOKABLE void logOut();
 
-    // The ticks, public so that tests can drive them without waiting.
-    Q_INVOKABLE void refreshTick();
-    Q_INVOKABLE void advertisingTick();
-    void fetchData();
-
-    void classBegin() override {}
+    void classBegin() override;
     void componentComplete() override;
 
 signals:
@@ -72,17 +73,21 @@ protected:
 
     void startTimer();
     void tiempPublicidad();
+    void fetchData();
 
 private:
+    void refreshTick();
+    void advertisingTick();
     void onParts(const pizarra::DocumentParts& parts);
 
+    pizarra::BoardKind m_kind;
+    AppRoot* m_root = nullptr;
     pizarra::Json m_boardPart;
     pizarra::Json m_publicidad = pizarra::Json::array();
     qint64 m_currentAd = 0;
     int m_currentPage = 0;
     QString m_bannerUrl;
-    std::unique_ptr<QTimer> m_timer;  // refresh
-    std::unique_ptr<QTimer> m_timer2; // advertising
+    QTimer* m_timer = nullptr;  // refresh, "refreshTimer"
+    QTimer* m_timer2 = nullptr; // advertising, "advertisingTimer"
     std::unique_ptr<pizarra::ResultsFeed> m_feed;
-    std::unique_ptr<pizarra::AccountService> m_account;
 };

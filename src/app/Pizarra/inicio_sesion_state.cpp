@@ -1,33 +1,40 @@
 #include "inicio_sesion_state.h"
 
 #include "account_service.h"
-#include "device_settings.h"
+#include "app_root.h"
 #include "log_categories.h"
-#include "navigator.h"
-#include "service_config.h"
+#include "routing.h"
 
 using pizarra::AccountService;
-using pizarra::DeviceSettings;
 
-InicioSesionState::InicioSesionState(QObject* parent)
-    : QObject(parent),
-      m_account(std::make_unique<AccountService>(pizarra::ServiceConfig::baseUrl())) {
+InicioSesionState::InicioSesionState(QObject* parent) : QObject(parent) {}
+
+InicioSesionState::~InicioSesionState() = default;
+
+void InicioSesionState::classBegin() {
+    m_root = AppRoot::of(this);
+    if (!m_root) {
+        qCCritical(lcAccount) << "a sign-in screen made outside the application's engine";
+        return;
+    }
+    // A service of this screen's own, so that its answers reach this screen only.
+    m_account = std::make_unique<AccountService>(
+        m_root->http(), m_root->baseUrl(), m_root->settings(), m_root->periods().accountDeadlineMs);
     connect(m_account.get(), &AccountService::signedIn, this, &InicioSesionState::signedIn);
     connect(m_account.get(), &AccountService::refused, this, &InicioSesionState::refused);
     // A failed sign-in shows nothing: the service has logged why.
 }
 
-InicioSesionState::~InicioSesionState() = default;
-
 void InicioSesionState::signIn(const QString& user, const QString& password) {
-    m_account->signIn(user, password);
+    if (m_account)
+        m_account->signIn(user, password);
 }
 
 bool InicioSesionState::choose(const QString& boardIdentifier) {
-    if (!DeviceSettings::SignIn::guardarPantalla(boardIdentifier)) {
+    if (!m_root || !m_root->settings().signIn().guardarPantalla(boardIdentifier)) {
         qCWarning(lcSettings) << "board identifier not stored: staying on the chooser";
         return false;
     }
-    Navigator::instance()->push(Navigator::instance()->screenFor(boardIdentifier));
+    m_root->navigator().push(pizarra::navigateToScreen(boardIdentifier));
     return true;
 }

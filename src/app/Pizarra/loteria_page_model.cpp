@@ -1,30 +1,9 @@
 #include "loteria_page_model.h"
 
-#include "asset_paths.h"
-#include "fonts.h"
-
-#include <QVariantMap>
+#include "panel_values.h"
 
 using pizarra::LoteriaPanel;
 using pizarra::PairPage;
-
-namespace {
-
-QVariantMap panelMap(const LoteriaPanel& panel) {
-    QVariantList lines;
-    lines.reserve(static_cast<qsizetype>(panel.lines.size()));
-    for (const QStringList& cells : panel.lines)
-        lines.append(QVariant(cells));
-    return {{QStringLiteral("name"), panel.name},
-            {QStringLiteral("logo"), pizarra::assetUrl(pizarra::lotteryLogo(panel.logo))},
-            {QStringLiteral("titleDivisor"), panel.titleDivisor},
-            {QStringLiteral("logoWidthDivisor"), panel.logoWidthDivisor},
-            {QStringLiteral("singleColumn"), panel.singleColumn},
-            {QStringLiteral("headers"), panel.headers},
-            {QStringLiteral("lines"), lines}};
-}
-
-} // namespace
 
 QVariant LoteriaPageModel::data(const QModelIndex& index, int role) const {
     const PairPage* found = valueAt(index);
@@ -33,9 +12,10 @@ QVariant LoteriaPageModel::data(const QModelIndex& index, int role) const {
     const PairPage& page = *found;
     switch (role) {
     case UpperRole:
-        return panelMap(page.upper);
+        return QVariant::fromValue(loteriaPanelValue(page.upper));
     case LowerRole:
-        return page.lower ? panelMap(*page.lower) : QVariantMap{};
+        return QVariant::fromValue(page.lower ? loteriaPanelValue(*page.lower)
+                                              : LoteriaPanelValue{});
     case HasLowerRole:
         return page.lower.has_value();
     default:

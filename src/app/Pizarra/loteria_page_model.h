@@ -11,9 +11,8 @@ class LoteriaPageModel : public ValueListModel<pizarra::PairPage> {
     Q_OBJECT
 public:
     enum Role {
-        UpperRole = Qt::UserRole + 1, // {name, logo, titleDivisor, logoWidthDivisor, singleColumn,
-                                      //  headers, lines}
-        LowerRole,                    // the same, or an empty map when there is no lower panel
+        UpperRole = Qt::UserRole + 1, // loteriaPanel
+        LowerRole,                    // loteriaPanel, empty when there is no lower panel
         HasLowerRole
     };
 

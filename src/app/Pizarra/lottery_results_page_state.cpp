@@ -1,6 +1,7 @@
 #include "lottery_results_page_state.h"
 
-#include "periods.h"
+#include "app_root.h"
+#include "log_categories.h"
 
 void LotteryResultsPageState::setPosition(double position) {
     if (position == m_position)
@@ -10,9 +11,15 @@ void LotteryResultsPageState::setPosition(double position) {
 }
 
 void LotteryResultsPageState::componentComplete() {
-    m_timer = std::make_unique<QTimer>();
-    m_timer->setInterval(pizarra::Periods::current().alternationMs);
-    connect(m_timer.get(), &QTimer::timeout, this, &LotteryResultsPageState::alternationTick);
+    const AppRoot* root = AppRoot::of(this);
+    if (!root) {
+        qCCritical(lcBoard) << "a both-boards view made outside the application's engine stays";
+        return;
+    }
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("alternationTimer"));
+    m_timer->setInterval(root->periods().alternationMs);
+    connect(m_timer, &QTimer::timeout, this, &LotteryResultsPageState::alternationTick);
     m_timer->start();
 }
 

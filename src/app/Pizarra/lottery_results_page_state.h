@@ -5,8 +5,6 @@
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
-#include <memory>
-
 // The both-boards view's state: the alternation timer. The view reports its real position (a page
 // number, fractional between pages); every tick asks for the other page accordingly.
 class LotteryResultsPageState : public QObject, public QQmlParserStatus {
@@ -23,8 +21,6 @@ public:
     // Exactly page 0 goes to page 1; anywhere else (page 1, between pages) goes to page 0.
     static int alternationTarget(double position) { return position == 0.0 ? 1 : 0; }
 
-    Q_INVOKABLE void alternationTick();
-
     void classBegin() override {}
     void componentComplete() override;
 
@@ -33,6 +29,8 @@ signals:
     void animateToPage(int page);
 
 private:
+    void alternationTick();
+
     double m_position = 0.0;
-    std::unique_ptr<QTimer> m_timer;
+    QTimer* m_timer = nullptr; // "alternationTimer"
 };

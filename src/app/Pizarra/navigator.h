@@ -1,31 +1,28 @@
 #pragma once
 
+#include "routing.h"
+
 #include <QObject>
-#include <QString>
 #include <QtQml/qqmlregistration.h>
 
-class QQmlEngine;
-class QJSEngine;
+// The screen type as QML sees it: Screens.InicioSesion, Screens.Animalitos, ...
+namespace ScreensForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(pizarra::Screens)
+QML_NAMED_ELEMENT(Screens)
+} // namespace ScreensForeign
 
 // Screens ask for a new screen on top of the stack here; the window's StackView does the push.
-// Nothing is ever popped or replaced.
+// Nothing is ever popped or replaced. One per application, owned by its root.
 class Navigator : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_SINGLETON
+    QML_UNCREATABLE("The application's root owns the navigator")
 public:
-    // One navigator per process: QML gets the same instance through create().
-    static Navigator* create(QQmlEngine*, QJSEngine*);
-    static Navigator* instance();
+    using QObject::QObject;
 
-    // screen: "InicioSesion", "Animalitos", "Loteria" or "LotteryResultsPage".
-    Q_INVOKABLE void push(const QString& screen);
-    // The screen a board identifier routes to.
-    Q_INVOKABLE QString screenFor(const QString& boardIdentifier) const;
+    Q_INVOKABLE void push(pizarra::Screens::Screen screen);
 
 signals:
-    void pushRequested(const QString& screen);
-
-private:
-    Navigator() = default;
+    void pushRequested(pizarra::Screens::Screen screen);
 };

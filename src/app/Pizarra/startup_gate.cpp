@@ -1,22 +1,21 @@
 #include "startup_gate.h"
 
-#include "device_settings.h"
+#include "app_root.h"
 #include "log_categories.h"
-#include "routing.h"
 
 #include <QTimer>
 
-using pizarra::DeviceSettings;
 using pizarra::Screen;
-using pizarra::screenName;
 
 void StartupGate::componentComplete() {
+    m_root = AppRoot::of(this);
     // Each read completes on a later turn of the event loop, so the waiting screen is drawn first.
     QTimer::singleShot(0, this, &StartupGate::readFlag);
 }
 
 void StartupGate::readFlag() {
-    const std::optional<bool> loggedIn = DeviceSettings::instance().verLogueo();
+    const std::optional<bool> loggedIn =
+        m_root ? m_root->settings().verLogueo() : std::optional<bool>();
     if (!loggedIn)
         qCWarning(lcApp) << "signed-in flag unreadable: showing the sign-in screen";
     if (loggedIn.value_or(false)) {
@@ -25,17 +24,17 @@ void StartupGate::readFlag() {
         QTimer::singleShot(0, this, &StartupGate::readScreen);
         return;
     }
-    settle(screenName(Screen::InicioSesion));
+    settle(Screen::InicioSesion);
 }
 
 void StartupGate::readScreen() {
-    const std::optional<QString> identifier = DeviceSettings::instance().vepantalla();
+    const std::optional<QString> identifier = m_root->settings().vepantalla();
     if (!identifier)
         qCWarning(lcApp) << "board identifier unreadable: showing the Animalitos board";
-    settle(screenName(pizarra::navigateToScreen(identifier.value_or(QStringLiteral("main")))));
+    settle(pizarra::navigateToScreen(identifier.value_or(QString())));
 }
 
-void StartupGate::settle(const QString& screen) {
+void StartupGate::settle(Screen screen) {
     m_screen = screen;
     m_stage = Stage::Done;
     emit stageChanged();

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "routing.h"
+
 #include <QObject>
 #include <QQmlParserStatus>
-#include <QString>
 #include <QtQml/qqmlregistration.h>
+
+class AppRoot;
 
 // The two-stage start-up gate: reads the signed-in flag, then (only when it is exactly true) the
 // board identifier, each as an asynchronous step, and settles on the first screen.
@@ -12,7 +15,7 @@ class StartupGate : public QObject, public QQmlParserStatus {
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(Stage stage READ stage NOTIFY stageChanged)
-    Q_PROPERTY(QString screen READ screen NOTIFY stageChanged)
+    Q_PROPERTY(pizarra::Screens::Screen screen READ screen NOTIFY stageChanged)
 public:
     enum class Stage { ReadingFlag, ReadingScreen, Done };
     Q_ENUM(Stage)
@@ -20,8 +23,8 @@ public:
     explicit StartupGate(QObject* parent = nullptr) : QObject(parent) {}
 
     Stage stage() const { return m_stage; }
-    // The chosen screen's name, once stage is Done.
-    QString screen() const { return m_screen; }
+    // The chosen screen, once stage is Done.
+    pizarra::Screens::Screen screen() const { return m_screen; }
 
     void classBegin() override {}
     void componentComplete() override;
@@ -32,8 +35,9 @@ signals:
 private:
     void readFlag();
     void readScreen();
-    void settle(const QString& screen);
+    void settle(pizarra::Screen screen);
 
+    AppRoot* m_root = nullptr;
     Stage m_stage = Stage::ReadingFlag;
-    QString m_screen;
+    pizarra::Screen m_screen = pizarra::Screen::InicioSesion;
 };

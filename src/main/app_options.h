@@ -1,5 +1,7 @@
 #pragma once
 
+#include "renderer_choice.h"
+
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -13,6 +15,7 @@ struct AppOptions {
     QSize size;               // invalid: the default window size
     double afterSeconds = -1; // screenshot delay; < 0: the default
     bool fullscreen = false;
+    RendererRequest renderer = RendererRequest::Auto;
     bool help = false;
     bool version = false;
 };

@@ -28,6 +28,8 @@ QString appOptionsHelp() {
         "  --size WxH            window size (for example 1920x1080)\n"
         "  --after SECONDS       wait this long before the screenshot (default 6)\n"
         "  --fullscreen          fill the screen (kiosk use)\n"
+        "  --renderer MODE       auto (default), software or opengl: how the board is drawn;\n"
+        "                        auto uses OpenGL only on real graphics hardware\n"
         "  --help                show this help and exit\n"
         "  --version             show the version and exit\n");
 }
@@ -103,6 +105,20 @@ OptionsOutcome parseAppOptions(const QStringList& arguments) {
             o.afterSeconds = seconds;
         } else if (arg == u"--fullscreen") {
             ok = flag(&o.fullscreen);
+        } else if (arg == u"--renderer") {
+            QString text;
+            ok = value(&text);
+            if (ok && text == u"auto") {
+                o.renderer = RendererRequest::Auto;
+            } else if (ok && text == u"software") {
+                o.renderer = RendererRequest::Software;
+            } else if (ok && text == u"opengl") {
+                o.renderer = RendererRequest::OpenGl;
+            } else if (ok) {
+                out.error = QStringLiteral("--renderer wants auto, software or opengl, not \"%1\"")
+                                .arg(text);
+                ok = false;
+            }
         } else if (arg == u"--help" || arg == u"-h") {
             ok = flag(&o.help);
         } else if (arg == u"--version") {

@@ -72,6 +72,15 @@ void TstAppOptions::accepted_data() {
         << QStringList{"--after", "3600"} << with([](auto& o) { o.afterSeconds = 3600; });
     QTest::newRow("fullscreen") << QStringList{"--fullscreen"}
                                 << with([](auto& o) { o.fullscreen = true; });
+    QTest::newRow("renderer software")
+        << QStringList{"--renderer", "software"}
+        << with([](auto& o) { o.renderer = pizarra::RendererRequest::Software; });
+    QTest::newRow("renderer opengl")
+        << QStringList{"--renderer=opengl"}
+        << with([](auto& o) { o.renderer = pizarra::RendererRequest::OpenGl; });
+    QTest::newRow("renderer auto")
+        << QStringList{"--renderer", "auto"}
+        << with([](auto& o) { o.renderer = pizarra::RendererRequest::Auto; });
     QTest::newRow("help") << QStringList{"--help"} << with([](auto& o) { o.help = true; });
     QTest::newRow("help short") << QStringList{"-h"} << with([](auto& o) { o.help = true; });
     QTest::newRow("version") << QStringList{"--version"} << with([](auto& o) { o.version = true; });
@@ -106,6 +115,7 @@ void TstAppOptions::accepted() {
     QCOMPARE(o.size, expected.size);
     QCOMPARE(o.afterSeconds, expected.afterSeconds);
     QCOMPARE(o.fullscreen, expected.fullscreen);
+    QCOMPARE(o.renderer, expected.renderer);
     QCOMPARE(o.help, expected.help);
     QCOMPARE(o.version, expected.version);
 }
@@ -153,6 +163,10 @@ void TstAppOptions::refused_data() {
     QTest::newRow("after decimal comma") << QStringList{"--after", "2,5"} << "2,5";
     QTest::newRow("after empty inline") << QStringList{"--after="} << "--after";
 
+    QTest::newRow("renderer unknown") << QStringList{"--renderer", "vulkan"} << "vulkan";
+    QTest::newRow("renderer missing") << QStringList{"--renderer"} << "--renderer";
+    QTest::newRow("renderer upper case") << QStringList{"--renderer=OpenGL"} << "OpenGL";
+
     QTest::newRow("flag with a value: demo") << QStringList{"--demo=yes"} << "--demo";
     QTest::newRow("flag with a value: fullscreen")
         << QStringList{"--fullscreen=1"} << "--fullscreen";
@@ -177,7 +191,7 @@ void TstAppOptions::helpNamesEveryOption() {
     const QString help = appOptionsHelp();
     QVERIFY(help.startsWith(u"Usage: pizarra"));
     for (const char* option : {"--service-url", "--demo", "--screenshot", "--size", "--after",
-                               "--fullscreen", "--help", "--version"})
+                               "--fullscreen", "--renderer", "--help", "--version"})
         QVERIFY2(help.contains(QLatin1String(option)), option);
 }
 

@@ -1,0 +1,48 @@
+#include "app_root.h"
+
+#include "log_categories.h"
+
+#include <QQmlEngine>
+
+namespace {
+// Where an engine keeps its root: a dynamic property of the engine itself, so that two engines
+// (two test launches) never share one.
+constexpr char kRootProperty[] = "_pizarraRoot";
+} // namespace
+
+AppRoot::AppRoot(Config config, QObject* parent)
+    : QObject(parent), m_config(std::move(config)),
+      m_settings(m_config.settingsOrganization, m_config.settingsApplication),
+      m_logOut(m_http, m_config.baseUrl, m_settings, m_config.periods.accountDeadlineMs) {
+    connect(&m_logOut, &pizarra::AccountService::loggedOut, this,
+            [this] { m_navigator.push(pizarra::Screen::InicioSesion); });
+    // A failed log-out is logged by the service; the board simply stays, ready for another press.
+}
+
+AppRoot::~AppRoot() = default;
+
+void AppRoot::attachTo(QQmlEngine& engine) {
+    engine.setProperty(kRootProperty, QVariant::fromValue(static_cast<QObject*>(this)));
+}
+
+AppRoot* AppRoot::of(const QObject* object) {
+    const QQmlEngine* engine = object ? qmlEngine(object) : nullptr;
+    return engine ? qobject_cast<AppRoot*>(engine->property(kRootProperty).value<QObject*>())
+                  : nullptr;
+}
+
+AppRoot* AppRoot::create(QQmlEngine* engine, QJSEngine*) {
+    auto* root = engine ? qobject_cast<AppRoot*>(engine->property(kRootProperty).value<QObject*>())
+                        : nullptr;
+    if (!root) {
+        qCCritical(lcApp) << "no AppRoot attached to this engine";
+        return nullptr;
+    }
+    // Owned by whoever built it, never by the engine.
+    QQmlEngine::setObjectOwnership(root, QQmlEngine::CppOwnership);
+    return root;
+}
+
+void AppRoot::logOut() {
+    m_logOut.logOut();
+}
