@@ -2,6 +2,7 @@
 #include "app_setup.h"
 #include "demo_service.h"
 #include "device_settings.h"
+#include "kiosk_mode.h"
 #include "log_categories.h"
 #include "service_config.h"
 
@@ -140,7 +141,7 @@ int main(int argc, char* argv[]) {
     if (options.size.isValid())
         window->resize(options.size);
     if (options.fullscreen)
-        window->showFullScreen();
+        pizarra::startKiosk(window);
 
     if (!options.screenshotFile.isEmpty()) {
         const double after =
