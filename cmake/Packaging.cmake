@@ -8,6 +8,9 @@ include(GNUInstallDirs)
 set(PIZARRA_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 
 install(TARGETS pizarra pizarra-demo-service RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  return() # the rest is the Debian package; elsewhere windeployqt gathers what pizarra needs
+endif()
 install(PROGRAMS ${PIZARRA_PACKAGING_DIR}/pizarra-launch
         DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/pizarra)
 install(FILES ${PIZARRA_PACKAGING_DIR}/pizarra.service DESTINATION lib/systemd/user)
