@@ -40,10 +40,9 @@ void registerFonts() {
 
 void registerFontsFrom(const QString& folder) {
     // Every file is loaded, the ones that no family above names as well: the folder is the list.
-    const QStringList files =
-        QDir(folder).entryList({QStringLiteral("*.woff"), QStringLiteral("*.woff2"),
-                                QStringLiteral("*.ttf"), QStringLiteral("*.otf")},
-                               QDir::Files, QDir::Name);
+    // TrueType and OpenType only: every platform's font engine reads them, not all read WOFF.
+    const QStringList files = QDir(folder).entryList(
+        {QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files, QDir::Name);
     QMap<QString, QString> familyOfFile; // by file name, so the choice below never varies
     for (const QString& file : files) {
         const QString path = folder + u'/' + file;

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package that the build, the tests, the benchmarks and the demo need.
+# Installs every Debian 12 package that the build, the tests, the benchmarks, the demo and the
+# Debian package need (dbus-daemon: a private bus for the screen-saver test; dpkg-dev: the package's
+# dependencies (with file); systemd and desktop-file-utils: the unit and desktop entries are checked).
 # Safe to run again: apt-get skips what is already there.
 set -euo pipefail
 if [ "$(id -u)" -ne 0 ]; then
@@ -16,4 +18,5 @@ apt-get install -y --no-install-recommends \
   qml6-module-qttest qt6-image-formats-plugins \
   nlohmann-json3-dev libcpp-httplib-dev libssl-dev openssl \
   libbenchmark-dev \
-  xvfb xauth libgl1-mesa-dri fonts-dejavu-core
+  xvfb xauth libgl1-mesa-dri fonts-dejavu-core \
+  dbus-daemon dpkg-dev file systemd desktop-file-utils

@@ -16,7 +16,7 @@ import pathlib
 from PIL import Image, ImageDraw, ImageFont
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-FONT = ROOT / "assets" / "fonts" / "nunito-700.woff"
+FONT = ROOT / "assets" / "fonts" / "nunito-700.ttf"
 COLUMNS = 10
 BACKGROUND = (0x77, 0x7D, 0xF2)
 

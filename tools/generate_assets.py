@@ -28,6 +28,9 @@ from lottery_data import EXTRA_HEADER_LOTTERIES, LOTTERIES, Composite
 
 TOOLS = pathlib.Path(__file__).resolve().parent
 ASSETS = TOOLS.parent / "assets"
+PACKAGING = TOOLS.parent / "packaging"
+# What assets/ holds besides generated files: these are not compiled into the resources.
+HAND_WRITTEN = {"CMakeLists.txt", "fonts.cpp", "fonts.h", "asset_files.cmake"}
 SS = 4  # supersampling factor: everything is drawn large, then scaled down once
 BOARD_BLUE = (0x77, 0x7D, 0xF2)
 
@@ -633,11 +636,25 @@ def write_loading_gif(path: pathlib.Path, size=64, frames=12):
                    optimize=False)
 
 
+def render_app_icon(sources, size=256) -> Image.Image:
+    """The desktop icon: a small chalkboard with a paw, the board's blue chalk under it."""
+    s = size * SS
+    img = Image.new("RGBA", (s, s), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    d.rounded_rectangle((s * 0.02, s * 0.1, s * 0.98, s * 0.9), radius=s * 0.1, fill=(141, 96, 58))
+    d.rounded_rectangle((s * 0.08, s * 0.16, s * 0.92, s * 0.84), radius=s * 0.06, fill=(38, 77, 60))
+    art = big(sources.emoji("🐾"), int(s * 0.46))
+    img.alpha_composite(art, (int(s / 2 - art.width / 2), int(s * 0.2)))
+    d.rounded_rectangle((s * 0.3, s * 0.72, s * 0.7, s * 0.77), radius=s * 0.02, fill=BOARD_BLUE)
+    return shrink(img, (size, size))
+
+
 def write_fixed_images(sources):
     save_png(render_product_logo(sources), ASSETS / "image" / "Kolumbra2.png")
     save_png(render_icon(sources), ASSETS / "image" / "icon4.png")
     save_png(render_carrusel(sources), ASSETS / "image" / "carrusel.png")
     write_loading_gif(ASSETS / "image" / "loading.gif")
+    save_png(render_app_icon(sources), PACKAGING / "pizarra.png")
 
 
 # ---------------------------------------------------------------------------------------------
@@ -672,7 +689,8 @@ def merge_subsets(latin: pathlib.Path, extended: pathlib.Path, target: pathlib.P
             for code, name in extra_cmap.items():
                 if code not in table.cmap and (code <= 0xFFFF or table.format in (12, 13)):
                     table.cmap[code] = name
-    font.flavor = "woff"
+    # Plain TrueType: every platform's font engine loads it (WOFF is a web format that some do not).
+    font.flavor = None
     font.save(str(target), reorderTables=True)
 
 
@@ -684,7 +702,7 @@ def write_fonts(sources):
     for family, weights in FONTS:
         for weight in weights:
             merge_subsets(sources.font(family, "latin", weight), sources.font(family, "latin-ext", weight),
-                          target / f"{family}-{weight}.woff")
+                          target / f"{family}-{weight}.ttf")
 
 
 def write_licences(sources):
@@ -707,7 +725,8 @@ icon4.png and carrusel.png, are made from Noto Emoji artwork by Google, licensed
 License 2.0 (Apache-2.0-noto-emoji.txt), as packaged in the npm package emoji-datasource-google
 {versions["emoji-datasource-google"]} (Noto Emoji v2.048). The artwork has been modified: scaled,
 placed on coloured backings, and for some animals and fruits recoloured or drawn on (catalog.json
-notes each such picture in its "note").
+notes each such picture in its "note"). The application icon that the package installs
+(packaging/pizarra.png) is drawn the same way from the paw emoji.
 
 ## Fonts
 
@@ -720,8 +739,22 @@ notes each such picture in its "note").
   "Designer".
 
 Each shipped font file joins the latin and latin-ext subset .woff files of one weight of those
-packages into one file; the glyphs themselves are unchanged.
+packages into one TrueType (.ttf) file; the glyphs themselves are unchanged.
 """, encoding="utf-8")
+
+
+def write_asset_list():
+    """assets/asset_files.cmake: every generated file, sorted, for the resources (no globbing)."""
+    files = sorted(path.relative_to(ASSETS).as_posix() for path in ASSETS.rglob("*")
+                   if path.is_file() and path.relative_to(ASSETS).as_posix() not in HAND_WRITTEN)
+    for name in files:
+        if any(c in name for c in '"\\$;') or not name.isprintable():
+            raise SystemExit(f"asset file name {name!r} cannot be listed for CMake")
+    lines = "".join(f'    "{name}"\n' for name in files)
+    text = ("# Written by tools/generate_assets.py: every file compiled into the resources under\n"
+            "# qrc:/assets/, sorted. Regenerate it rather than editing it.\n"
+            f"set(PIZARRA_ASSET_FILES\n{lines})\n")
+    (ASSETS / "asset_files.cmake").write_text(text, encoding="utf-8")
 
 
 def main():
@@ -738,6 +771,7 @@ def main():
     write_fixed_images(sources)
     write_fonts(sources)
     write_licences(sources)
+    write_asset_list()
     print(f"assets regenerated in {ASSETS}", file=sys.stderr)
 
 

@@ -2,9 +2,10 @@
 #include "app_root.h"
 #include "app_setup.h"
 #include "demo_service.h"
-#include "gl_probe.h"
+#include "kiosk_mode.h"
 #include "log_categories.h"
 #include "pizarra_version.h"
+#include "renderer_setup.h"
 #include "service_config.h"
 
 #include <QDir>
@@ -51,25 +52,6 @@ void signInDemoDisplay(pizarra::DeviceSettings& settings) {
     }
 }
 
-// Picks the scene graph's backend before the first window exists. Offscreen rendering and
-// screenshots always draw in software; otherwise OpenGL only runs on real graphics hardware.
-void chooseSceneGraphBackend(const pizarra::AppOptions& options, bool headless) {
-    pizarra::RendererDecision decision;
-    if (headless || !options.screenshotFile.isEmpty()) {
-        decision = {true, QStringLiteral("software: rendering offscreen")};
-    } else {
-        const std::optional<QString> renderer = options.renderer == pizarra::RendererRequest::Auto
-                                                    ? probeOpenGlRenderer()
-                                                    : std::nullopt;
-        decision = pizarra::chooseRenderer(options.renderer, renderer);
-    }
-    if (decision.software)
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    else
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    qCInfo(lcApp).noquote() << "renderer:" << decision.reason;
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -105,7 +87,7 @@ int main(int argc, char* argv[]) {
                                                       : QStringLiteral("pizarra"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(pizarra::kVersion));
     pizarra::installLogFile();
-    chooseSceneGraphBackend(options, headless);
+    applyRendererChoice(options.renderer, headless || !options.screenshotFile.isEmpty());
 
     std::unique_ptr<pizarra::demo::DemoService> demo;
     AppRoot::Config config;
@@ -158,7 +140,7 @@ int main(int argc, char* argv[]) {
     if (options.size.isValid())
         window->resize(options.size);
     if (options.fullscreen)
-        window->showFullScreen();
+        pizarra::startKiosk(window);
 
     if (!options.screenshotFile.isEmpty()) {
         const double after =

@@ -16,12 +16,12 @@ private slots:
     void brokenAndMissingFilesAreLoggedAndFallBack() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        QFile broken(dir.filePath(u"nunito-700.woff"_qs));
+        QFile broken(dir.filePath(u"nunito-700.ttf"_qs));
         QVERIFY(broken.open(QIODevice::WriteOnly));
         broken.write("not a font");
         broken.close();
 
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"font file .*nunito-700.woff"_qs));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"font file .*nunito-700.ttf"_qs));
         for (const char* family : {"Designer", "Nunito", "Poppins"}) {
             QTest::ignoreMessage(QtWarningMsg,
                                  QRegularExpression(u"font family "_qs + QLatin1String(family) +

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "renderer_choice.h"
+
+// Chooses the scene graph's backend for this process and logs which one and why. Call after the
+// QGuiApplication exists and before the first window. Offscreen rendering always draws in
+// software; otherwise request decides, and auto uses OpenGL only on real graphics hardware.
+pizarra::RendererDecision applyRendererChoice(pizarra::RendererRequest request, bool offscreen);
