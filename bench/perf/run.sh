@@ -18,6 +18,8 @@
 # perf_probe (/proc readings and timed launches). See each program's header for what it does.
 set -euo pipefail
 
+# One block, read whole before it runs: editing this file during a run cannot disturb the run.
+{
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 BUILD="$ROOT/build"
 MODE=full
@@ -169,11 +171,14 @@ renderer_of() {
   loop=$(grep -o "[a-z]* render loop" "$log" | head -1 || true)
   echo "$api${loop:+, $loop}"
 }
-# value NAME FILE FIGURE [DECIMALS]: a figure, formatted; a missing one is noted.
+# value VAR FILE FIGURE [DECIMALS]: sets VAR to the figure, formatted, or to "?" (and notes it)
+# when the program did not produce it.
 value() {
   local v; v=$(fig "$2" "$3")
-  if [ -z "$v" ] || [ "$v" = nan ] || [ "$v" = -nan ]; then MISSING+=("$1 ($2: $3)"); echo "?"; return; fi
-  printf "%.${4:-0}f" "$v"
+  if [ -z "$v" ] || [ "$v" = nan ] || [ "$v" = -nan ]; then
+    MISSING+=("$3 in $2"); printf -v "$1" "?"; return
+  fi
+  printf -v "$1" "%.${4:-0}f" "$v"
 }
 # meets EXPRESSION: "yes" or "NO" by awk, "?" when a figure is missing.
 meets() {
@@ -182,37 +187,36 @@ meets() {
 }
 row() { printf "| %s | %s | %s | %s | %s |\n" "$@"; }
 
-FF=$(value "first frame" board_startup.out first_frame_ms)
-FR=$(value "first results" board_startup.out first_results_ms)
-FF0=$(value "floor first frame" floor_startup.out first_frame_ms)
-CPUW=$(value "CPU cycles" pizarra.probe cpu_window_pct 1)
-CPUM=$(value "CPU median" pizarra.probe cpu_median_pct 1)
-CPUW0=$(value "floor CPU cycles" floor.probe cpu_window_pct 1)
-CPUM0=$(value "floor CPU median" floor.probe cpu_median_pct 1)
-IDLE=$(value "idle frames" strip.out idle_fps 1)
-IDLE0=$(value "floor idle frames" floor.out idle_fps 1)
-RSS=$(value RSS pizarra.probe rss_mb); PSS=$(value PSS pizarra.probe pss_mb)
-RSS0=$(value "floor RSS" floor.probe rss_mb); PSS0=$(value "floor PSS" floor.probe pss_mb)
-SRSS=$(value "soak RSS" soak.probe rss_mb); SPSS=$(value "soak PSS" soak.probe pss_mb)
-SRSS0=$(value "floor soak RSS" floor_soak.probe rss_mb); SPSS0=$(value "floor soak PSS" floor_soak.probe pss_mb)
-GRSS=$(value "soak RSS growth" soak.probe rss_growth_mb 1); GPSS=$(value "soak PSS growth" soak.probe pss_growth_mb 1)
-GRSS0=$(value "floor RSS growth" floor_soak.probe rss_growth_mb 1); GPSS0=$(value "floor PSS growth" floor_soak.probe pss_growth_mb 1)
-slide_values() { # PREFIX FILE
-  local f=$2
-  eval "${1}N=\$(value '$1 slides' $f slides)"
-  eval "${1}F=\$(value '$1 frames' $f slide_frames)"
-  eval "${1}E=\$(value '$1 expected frames' $f slide_expected)"
-  eval "${1}P50=\$(value '$1 p50' $f slide_p50_ms)"
-  eval "${1}P99=\$(value '$1 p99' $f slide_p99_ms)"
-  eval "${1}W=\$(value '$1 worst gap' $f slide_worst_ms)"
+value FF board_startup.out first_frame_ms
+value FR board_startup.out first_results_ms
+value FF0 floor_startup.out first_frame_ms
+value CPUW pizarra.probe cpu_window_pct 1
+value CPUM pizarra.probe cpu_median_pct 1
+value CPUW0 floor.probe cpu_window_pct 1
+value CPUM0 floor.probe cpu_median_pct 1
+value IDLE strip.out idle_fps 1
+value IDLE0 floor.out idle_fps 1
+value RSS pizarra.probe rss_mb; value PSS pizarra.probe pss_mb
+value RSS0 floor.probe rss_mb; value PSS0 floor.probe pss_mb
+value SRSS soak.probe rss_mb; value SPSS soak.probe pss_mb
+value SRSS0 floor_soak.probe rss_mb; value SPSS0 floor_soak.probe pss_mb
+value GRSS soak.probe rss_growth_mb 1; value GPSS soak.probe pss_growth_mb 1
+value GRSS0 floor_soak.probe rss_growth_mb 1; value GPSS0 floor_soak.probe pss_growth_mb 1
+slide_values() { # PREFIX FILE: PREFIXN (slides), PREFIXF (frames), PREFIXE (expected), gaps
+  value "${1}N" "$2" slides
+  value "${1}F" "$2" slide_frames
+  value "${1}E" "$2" slide_expected
+  value "${1}P50" "$2" slide_p50_ms
+  value "${1}P99" "$2" slide_p99_ms
+  value "${1}W" "$2" slide_worst_ms
 }
 slide_values STRIP strip.out
 slide_values BOTH both.out
 slide_values FLOOR floor.out
-REF1S=$(value "refresh, same results" refresh.out refresh_demo_same_ms 1)
-REF1N=$(value "refresh, new results" refresh.out refresh_demo_new_ms 1)
-REF10S=$(value "refresh 10x, same results" refresh.out refresh_larger_same_ms 1)
-REF10N=$(value "refresh 10x, new results" refresh.out refresh_larger_new_ms 1)
+value REF1S refresh.out refresh_demo_same_ms 1
+value REF1N refresh.out refresh_demo_new_ms 1
+value REF10S refresh.out refresh_larger_same_ms 1
+value REF10N refresh.out refresh_larger_new_ms 1
 
 PIZARRA_RENDERER=$(renderer_of pizarra.err)
 BOARD_RENDERER=$(renderer_of strip.err)
@@ -257,3 +261,4 @@ if [ ${#MISSING[@]} -gt 0 ]; then
   STATUS=1
 fi
 exit $STATUS
+}
