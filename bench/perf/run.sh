@@ -81,9 +81,9 @@ else
 fi
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/pizarra-perf.XXXXXX")
-STARTED=()
+RUNNING="" # the program running in the background, until it has been waited for
 cleanup() {
-  for pid in "${STARTED[@]}"; do kill "$pid" 2>/dev/null || true; done
+  [ -z "$RUNNING" ] || kill "$RUNNING" 2>/dev/null || true
   if [ "$KEEP" = 1 ]; then echo "run.sh: kept $WORK" >&2; else rm -rf "$WORK"; fi
 }
 trap cleanup EXIT
@@ -106,7 +106,7 @@ probe_run() {
   local name=$1 warmup=$2 seconds=$3 trace=$4 end=$5; shift 5
   "$@" >"$WORK/$name.out" 2>"$WORK/$name.err" &
   local pid=$!
-  STARTED+=("$pid")
+  RUNNING=$pid
   if ! "$PROBE" sample --pid "$pid" --warmup "$warmup" --seconds "$seconds" --trace "$trace" \
       >"$WORK/$name.probe" 2>"$WORK/$name.trace"; then
     cat "$WORK/$name.trace" >&2
@@ -114,7 +114,10 @@ probe_run() {
     fail "$name: the probe failed"
   fi
   [ "$end" = wait ] || kill "$pid" 2>/dev/null || true
-  wait "$pid" || [ "$end" = stop ] || { tail -5 "$WORK/$name.err" >&2; fail "$name failed"; }
+  local status=0
+  wait "$pid" || status=$?
+  RUNNING=""
+  [ "$status" = 0 ] || [ "$end" = stop ] || { tail -5 "$WORK/$name.err" >&2; fail "$name failed"; }
 }
 
 # A program that prints its own figures and exits.
