@@ -2,56 +2,20 @@
 // document and on a document ten times larger.
 #include "animalitos_panels.h"
 #include "answer_text.h"
-#include "demo_service.h"
+#include "bench_documents.h"
 #include "loteria_pages.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 
-#include <cstdio>
-#include <cstdlib>
-
 using namespace pizarra;
 
 namespace {
 
-constexpr int kCopies = 10;
-
-Json demoDocument() {
-    demo::DemoService::Options options;
-    // Late in a fixed day: every draw has a result, so the document is at its largest.
-    options.fixedClock = QDateTime(QDate(2026, 1, 15), QTime(23, 30));
-    const demo::DemoService service(options);
-    const QByteArray body = service.resultsDocument();
-    const JsonAnswer answer = readJsonObjectAnswer(body, "application/json; charset=utf-8");
-    if (!answer.value) {
-        std::fprintf(stderr, "demo document unusable: %s\n", qPrintable(answer.error));
-        std::exit(1);
-    }
-    return *answer.value;
-}
-
-// Ten times the lotteries: "animalitos" members repeated under suffixed names, "loteria"
-// elements repeated as they are (pairing walks them as one sequence, so names may repeat).
-Json tenTimes(const Json& document) {
-    Json larger = document;
-    Json& animalitos = larger["animalitos"];
-    Json& loteria = larger["loteria"];
-    const Json animalitosOnce = document.value("animalitos", Json::object());
-    const Json loteriaOnce = document.value("loteria", Json::array());
-    for (int copy = 1; copy < kCopies; ++copy) {
-        for (auto it = animalitosOnce.begin(); it != animalitosOnce.end(); ++it)
-            animalitos[it.key() + " " + std::to_string(copy)] = it.value();
-        for (const Json& element : loteriaOnce)
-            loteria.push_back(element);
-    }
-    return larger;
-}
-
 const Json& documentFor(int size) {
-    static const Json once = demoDocument();
-    static const Json large = tenTimes(once);
+    static const Json once = bench::demoDocument();
+    static const Json large = bench::largerDocument(once);
     return size == 1 ? once : large;
 }
 
@@ -93,9 +57,12 @@ void BM_ReadDocument(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_BuildAnimalitosPanels)->Arg(1)->Arg(kCopies)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BuildLoteriaPages)->Arg(1)->Arg(kCopies)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ReadDocument)->Arg(1)->Arg(kCopies)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildAnimalitosPanels)
+    ->Arg(1)
+    ->Arg(bench::kLargerCopies)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildLoteriaPages)->Arg(1)->Arg(bench::kLargerCopies)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadDocument)->Arg(1)->Arg(bench::kLargerCopies)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     // The demo service reads its catalog from Qt resources.

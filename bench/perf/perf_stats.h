@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+// The arithmetic of the performance harness, apart from any process or window so that it can be
+// checked with tables of cases. Times are nanoseconds of the monotonic clock.
+namespace perf {
+
+// The middle value (the mean of the middle two for an even count); NaN for an empty list.
+double median(std::vector<double> values);
+// Nearest-rank percentile (p in [0, 100]); NaN for an empty list.
+double percentile(std::vector<double> values, double p);
+
+// One slide as the screen showed it: the frames swapped while it ran and the gaps between them.
+struct SlideFrames {
+    int frames = 0;
+    // The first gap runs from the slide's start to its first frame: a slide that starts late is
+    // a stall the viewer sees.
+    std::vector<double> gapsMs;
+};
+// swapsNs: frame swap times, ascending. The slide runs over [startNs, startNs + durationNs).
+SlideFrames slideFrames(const std::vector<std::int64_t>& swapsNs, std::int64_t startNs,
+                        std::int64_t durationNs);
+
+// Several slides together: frames per slide (mean) and the pooled gaps.
+struct SlideSummary {
+    int slides = 0;
+    double framesPerSlide = 0;
+    double expectedPerSlide = 0; // at refreshHz over the slide's duration
+    double p50Ms = 0;
+    double p99Ms = 0;
+    double worstMs = 0;
+};
+SlideSummary summarize(const std::vector<SlideFrames>& slides, std::int64_t durationNs,
+                       double refreshHz = 60.0);
+
+// Frames swapped within [fromNs, toNs), per second.
+double framesPerSecond(const std::vector<std::int64_t>& swapsNs, std::int64_t fromNs,
+                       std::int64_t toNs);
+
+// Share of one core, in percent, of cpuNs spent over wallNs.
+double coreShare(std::int64_t cpuNs, std::int64_t wallNs);
+
+// utime + stime, in clock ticks, from the text of /proc/PID/stat (the command name may hold
+// spaces and parentheses).
+std::optional<std::int64_t> statCpuTicks(std::string_view stat);
+// Time on a CPU, in nanoseconds, from the text of /proc/PID/task/TID/schedstat.
+std::optional<std::int64_t> schedstatRunNs(std::string_view schedstat);
+
+// Per-thread CPU time between two readings: threads that are new count whole, threads that have
+// gone count nothing (their last moments are lost, which a one-second sample can bear).
+std::int64_t threadsCpuDeltaNs(const std::map<int, std::int64_t>& before,
+                               const std::map<int, std::int64_t>& after);
+
+struct Memory {
+    std::int64_t rssKb = 0;
+    std::int64_t pssKb = 0;
+};
+// Rss and Pss from the text of /proc/PID/smaps_rollup.
+std::optional<Memory> smapsRollup(std::string_view text);
+
+} // namespace perf

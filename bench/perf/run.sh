@@ -1,0 +1,267 @@
+#!/usr/bin/env bash
+# The performance harness: the Animalitos demo board at 1920x1080 under Xvfb, with the renderer
+# the program chooses by itself, measured beside a minimal Qt Quick window sliding a strip of the
+# same size (the floor), in one run. Prints one table: each figure, its goal, the board's value
+# and the floor's.
+#
+#   bash bench/perf/run.sh [--quick] [--build-dir DIR] [--no-build] [--keep]
+#
+#   --quick      short durations: proves the harness runs, its figures prove nothing
+#   --smoke      what CTest runs: shorter still, offscreen, no build, figures only checked to exist
+#   --build-dir  the CMake build folder (default: build/ at the top of the repository)
+#   --no-build   use the programs already built
+#   --keep       keep the work folder (every program's output and log, the probes' traces)
+#
+# Pieces (all in the build folder): pizarra itself (CPU and memory over refresh cycles, measured
+# from outside by perf_probe), perf_board (the same board in a process that times its frames, its
+# start-up and its refreshes, and that can run a sped-up day), perf_floor (the floor) and
+# perf_probe (/proc readings and timed launches). See each program's header for what it does.
+set -euo pipefail
+
+# One block, read whole before it runs: editing this file during a run cannot disturb the run.
+{
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+BUILD="$ROOT/build"
+MODE=full
+BUILD_FIRST=1
+KEEP=0
+ARGS=("$@")
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --quick) MODE=quick ;;
+    --smoke) MODE=smoke; BUILD_FIRST=0 ;;
+    --no-build) BUILD_FIRST=0 ;;
+    --keep) KEEP=1 ;;
+    --build-dir) BUILD=$(cd "$2" && pwd); shift ;;
+    -h|--help) sed -n '2,19p' "$0"; exit 0 ;;
+    *) echo "run.sh: unknown option $1" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+# Durations. A refresh cycle is 30 s with one 5 s slide; the 24-hour equivalent runs every period
+# 720 times faster (two minutes), after a warm-up of a tenth of it.
+case "$MODE" in
+  full)  CPU_WARMUP=10; CPU_SECONDS=120; STARTS=5; SLIDES=3; REFRESHES=9
+         SOAK_WARMUP=12; SOAK_SECONDS=120; FLOOR_FIRST_SLIDE_MS=30000 ;;
+  quick) CPU_WARMUP=3;  CPU_SECONDS=20;  STARTS=3; SLIDES=1; REFRESHES=3
+         SOAK_WARMUP=3;  SOAK_SECONDS=15;  FLOOR_FIRST_SLIDE_MS=8000 ;;
+  smoke) CPU_WARMUP=2;  CPU_SECONDS=4;   STARTS=1; SLIDES=1; REFRESHES=2
+         SOAK_WARMUP=2;  SOAK_SECONDS=4;   FLOOR_FIRST_SLIDE_MS=3000 ;;
+esac
+SPEEDUP=720
+SIZE=1920x1080
+CYCLE_MS=30000
+SLIDE_MS=5000
+
+if [ "$BUILD_FIRST" = 1 ]; then
+  if [ ! -f "$BUILD/CMakeCache.txt" ]; then
+    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  fi
+  cmake --build "$BUILD" --target pizarra perf_board perf_floor perf_probe
+fi
+PIZARRA="$BUILD/pizarra"
+BOARD="$BUILD/bench/perf/perf_board"
+FLOOR="$BUILD/bench/perf/perf_floor"
+PROBE="$BUILD/bench/perf/perf_probe"
+for program in "$PIZARRA" "$BOARD" "$FLOOR" "$PROBE"; do
+  [ -x "$program" ] || { echo "run.sh: $program is not built" >&2; exit 1; }
+done
+
+# A display of its own: Xvfb at the board's size, the renderer left to the programs.
+if [ "$MODE" = smoke ]; then
+  export QT_QPA_PLATFORM=offscreen
+  DISPLAY_NOTE="offscreen platform (smoke run)"
+elif [ -z "${PERF_INSIDE_XVFB:-}" ]; then
+  command -v xvfb-run >/dev/null || { echo "run.sh: xvfb-run is missing (scripts/install-deps.sh)" >&2; exit 1; }
+  exec xvfb-run -a -s "-screen 0 ${SIZE}x24" env PERF_INSIDE_XVFB=1 bash "$0" "${ARGS[@]}" --no-build
+else
+  unset QT_QPA_PLATFORM QT_QUICK_BACKEND QSG_RHI_BACKEND QSG_RENDER_LOOP QT_XCB_GL_INTEGRATION
+  DISPLAY_NOTE="Xvfb ${SIZE}x24 on $DISPLAY"
+fi
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/pizarra-perf.XXXXXX")
+RUNNING="" # the program running in the background, until it has been waited for
+cleanup() {
+  [ -z "$RUNNING" ] || kill "$RUNNING" 2>/dev/null || true
+  if [ "$KEEP" = 1 ]; then echo "run.sh: kept $WORK" >&2; else rm -rf "$WORK"; fi
+}
+trap cleanup EXIT
+# pizarra keeps its settings and log under HOME: a fresh demo display every run.
+export HOME="$WORK/home"
+export XDG_RUNTIME_DIR="$WORK/runtime"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+export QSG_INFO=1 # each program logs its scene graph backend and render loop at start
+
+say() { echo "run.sh: $*" >&2; }
+fail() { say "$*"; exit 1; }
+LOAD_BEFORE=$(cut -d' ' -f1-3 /proc/loadavg)
+
+# Runs a program in the background while perf_probe samples it: NAME WARMUP SECONDS TRACE END
+# COMMAND..., END being "stop" (end it once sampled) or "wait" (it ends by itself and prints its
+# figures). Its output goes to NAME.out and NAME.err, the probe's figures to NAME.probe and its
+# trace to NAME.trace.
+probe_run() {
+  local name=$1 warmup=$2 seconds=$3 trace=$4 end=$5; shift 5
+  "$@" >"$WORK/$name.out" 2>"$WORK/$name.err" &
+  local pid=$!
+  RUNNING=$pid
+  if ! "$PROBE" sample --pid "$pid" --warmup "$warmup" --seconds "$seconds" --trace "$trace" \
+      >"$WORK/$name.probe" 2>"$WORK/$name.trace"; then
+    cat "$WORK/$name.trace" >&2
+    tail -5 "$WORK/$name.err" >&2
+    fail "$name: the probe failed"
+  fi
+  [ "$end" = wait ] || kill "$pid" 2>/dev/null || true
+  local status=0
+  wait "$pid" || status=$?
+  RUNNING=""
+  [ "$status" = 0 ] || [ "$end" = stop ] || { tail -5 "$WORK/$name.err" >&2; fail "$name failed"; }
+}
+
+# A program that prints its own figures and exits.
+run_figures() {
+  local name=$1; shift
+  "$@" >"$WORK/$name.out" 2>"$WORK/$name.err" || { tail -5 "$WORK/$name.err" >&2; fail "$name failed"; }
+}
+
+say "$MODE run, $DISPLAY_NOTE; work folder $WORK"
+say "pizarra --demo over $CPU_SECONDS s of refresh cycles"
+probe_run pizarra "$CPU_WARMUP" "$CPU_SECONDS" 30 stop "$PIZARRA" --demo --size "$SIZE"
+FLOOR_SECONDS=$(( CPU_WARMUP + CPU_SECONDS + 3 ))
+MIN_FLOOR_SECONDS=$(( (FLOOR_FIRST_SLIDE_MS + SLIDE_MS) / 1000 + 2 ))
+[ "$FLOOR_SECONDS" -ge "$MIN_FLOOR_SECONDS" ] || FLOOR_SECONDS=$MIN_FLOOR_SECONDS
+say "the floor over the same cycles"
+probe_run floor "$CPU_WARMUP" "$CPU_SECONDS" 30 wait "$FLOOR" --seconds "$FLOOR_SECONDS" \
+  --cycle-ms "$CYCLE_MS" --slide-ms "$SLIDE_MS" --first-slide-ms "$FLOOR_FIRST_SLIDE_MS" --size "$SIZE"
+
+say "start-up, $STARTS launches each"
+run_figures board_startup "$PROBE" launch --runs "$STARTS" --timeout 90 -- "$BOARD" startup --size "$SIZE"
+run_figures floor_startup "$PROBE" launch --runs "$STARTS" --timeout 90 -- "$FLOOR" --startup --size "$SIZE"
+
+say "slides: $SLIDES of the Animalitos strip, $SLIDES of the both-boards view"
+run_figures strip "$BOARD" slides --board main --count "$SLIDES" --size "$SIZE"
+run_figures both "$BOARD" slides --board doble --count "$SLIDES" --size "$SIZE"
+
+say "GUI-thread time of a refresh, $REFRESHES of each document"
+run_figures refresh "$BOARD" refresh --count "$REFRESHES" --size "$SIZE"
+
+say "a 24-hour equivalent at ${SPEEDUP}x: $SOAK_SECONDS s after $SOAK_WARMUP s of warm-up, board then floor"
+probe_run soak "$SOAK_WARMUP" "$SOAK_SECONDS" 10 stop "$BOARD" run --board main --speedup "$SPEEDUP" \
+  --seconds $(( SOAK_WARMUP + SOAK_SECONDS + 5 )) --size "$SIZE"
+probe_run floor_soak "$SOAK_WARMUP" "$SOAK_SECONDS" 10 stop "$FLOOR" \
+  --seconds $(( SOAK_WARMUP + SOAK_SECONDS + 3 )) --cycle-ms $(( CYCLE_MS / SPEEDUP )) \
+  --slide-ms $(( SLIDE_MS / SPEEDUP )) --first-slide-ms $(( CYCLE_MS / SPEEDUP )) --size "$SIZE"
+LOAD_AFTER=$(cut -d' ' -f1-3 /proc/loadavg)
+say "the board's memory along the sped-up day:"
+cat "$WORK/soak.trace" >&2
+
+# ---- the table ----
+
+MISSING=()
+# fig FILE NAME: the figure NAME from WORK/FILE, or empty.
+fig() { sed -n "s/^@$2=//p" "$WORK/$1" 2>/dev/null | tail -1; }
+# The renderer a program's scene graph logged at start.
+renderer_of() {
+  local log="$WORK/$1" api loop
+  if grep -q "Loading backend software" "$log"; then
+    api="software (Qt Quick software backend)"
+  else
+    api=$(sed -n 's/.*RENDERER: \(.*\) VERSION:.*/OpenGL on \1/p' "$log" | head -1)
+    [ -n "$api" ] || api="unknown (no scene graph log)"
+  fi
+  loop=$(grep -o "[a-z]* render loop" "$log" | head -1 || true)
+  echo "$api${loop:+, $loop}"
+}
+# value VAR FILE FIGURE [DECIMALS]: sets VAR to the figure, formatted, or to "?" (and notes it)
+# when the program did not produce it.
+value() {
+  local v; v=$(fig "$2" "$3")
+  if [ -z "$v" ] || [ "$v" = nan ] || [ "$v" = -nan ]; then
+    MISSING+=("$3 in $2"); printf -v "$1" "?"; return
+  fi
+  printf -v "$1" "%.${4:-0}f" "$v"
+}
+# meets EXPRESSION: "yes" or "NO" by awk, "?" when a figure is missing.
+meets() {
+  case "$*" in *'?'*) echo "?"; return ;; esac
+  awk "BEGIN { exit !($*) }" && echo yes || echo NO
+}
+row() { printf "| %s | %s | %s | %s | %s |\n" "$@"; }
+
+value FF board_startup.out first_frame_ms
+value FR board_startup.out first_results_ms
+value FF0 floor_startup.out first_frame_ms
+value CPUW pizarra.probe cpu_window_pct 1
+value CPUM pizarra.probe cpu_median_pct 1
+value CPUW0 floor.probe cpu_window_pct 1
+value CPUM0 floor.probe cpu_median_pct 1
+value IDLE strip.out idle_fps 1
+value IDLE0 floor.out idle_fps 1
+value RSS pizarra.probe rss_mb; value PSS pizarra.probe pss_mb
+value RSS0 floor.probe rss_mb; value PSS0 floor.probe pss_mb
+value SRSS soak.probe rss_mb; value SPSS soak.probe pss_mb
+value SRSS0 floor_soak.probe rss_mb; value SPSS0 floor_soak.probe pss_mb
+value GRSS soak.probe rss_growth_mb 1; value GPSS soak.probe pss_growth_mb 1
+value GRSS0 floor_soak.probe rss_growth_mb 1; value GPSS0 floor_soak.probe pss_growth_mb 1
+slide_values() { # PREFIX FILE: PREFIXN (slides), PREFIXF (frames), PREFIXE (expected), gaps
+  value "${1}N" "$2" slides
+  value "${1}F" "$2" slide_frames
+  value "${1}E" "$2" slide_expected
+  value "${1}P50" "$2" slide_p50_ms
+  value "${1}P99" "$2" slide_p99_ms
+  value "${1}W" "$2" slide_worst_ms
+}
+slide_values STRIP strip.out
+slide_values BOTH both.out
+slide_values FLOOR floor.out
+value REF1S refresh.out refresh_demo_same_ms 1
+value REF1N refresh.out refresh_demo_new_ms 1
+value REF10S refresh.out refresh_larger_same_ms 1
+value REF10N refresh.out refresh_larger_new_ms 1
+
+PIZARRA_RENDERER=$(renderer_of pizarra.err)
+BOARD_RENDERER=$(renderer_of strip.err)
+FLOOR_RENDERER=$(renderer_of floor.err)
+# The board's own word on its renderer, when it logs one.
+PIZARRA_SAYS=$(grep -i "renderer" "$WORK/pizarra.err" | grep -v "qt\.scenegraph\|qt\.rhi" | head -1 | cut -c1-160 || true)
+
+echo
+echo "Pizarra performance: Animalitos demo board, $SIZE, $DISPLAY_NOTE, $MODE run, $(date -u '+%Y-%m-%d %H:%M UTC')"
+echo "Machine: $(nproc) cores, load average $LOAD_BEFORE before and $LOAD_AFTER after"
+echo "Renderer: pizarra: $PIZARRA_RENDERER; perf_board: $BOARD_RENDERER; floor: $FLOOR_RENDERER"
+[ -z "$PIZARRA_SAYS" ] || echo "pizarra's log: $PIZARRA_SAYS"
+echo
+row "figure" "goal" "Pizarra" "floor" "met"
+row "---" "---" "---" "---" "---"
+row "first frame after process start, median of $STARTS (ms)" "<= 300" "$FF" "$FF0" "$(meets "$FF <= 300")"
+row "first frame showing results from the loopback service, median of $STARTS (ms)" "<= 500" "$FR" "-" "$(meets "$FR <= 500")"
+row "CPU over $CPU_SECONDS s of refresh cycles, slides included (% of one core)" "< 10" "$CPUW" "$CPUW0" "$(meets "$CPUW < 10")"
+row "CPU, median of 1-second samples: the idle cost (% of one core)" "< 1" "$CPUM" "$CPUM0" "$(meets "$CPUM < 1")"
+row "frames rendered per second while nothing changes" "0" "$IDLE" "$IDLE0" "$(meets "$IDLE < 0.5")"
+row "RSS / PSS after $(( (CPU_WARMUP + CPU_SECONDS) / 60 )) min $(( (CPU_WARMUP + CPU_SECONDS) % 60 )) s (MB)" "RSS < 80" "$RSS / $PSS" "$RSS0 / $PSS0" "$(meets "$RSS < 80")"
+row "RSS / PSS after a 24-hour equivalent, periods / $SPEEDUP (MB)" "-" "$SRSS / $SPSS" "$SRSS0 / $SPSS0" "-"
+row "RSS / PSS growth over it after warm-up (MB)" "RSS < 2" "$GRSS / $GPSS" "$GRSS0 / $GPSS0" "$(meets "$GRSS < 2")"
+row "strip slide: frames delivered, mean of $STRIPN (of $STRIPE at 60 Hz)" ">= 95 %" "$STRIPF" "$FLOORF" "$(meets "$STRIPF >= 0.95 * $STRIPE")"
+row "strip slide: gap p50 / p99 / worst (ms)" "p99 < 25, worst <= 50" "$STRIPP50 / $STRIPP99 / $STRIPW" "$FLOORP50 / $FLOORP99 / $FLOORW" "$(meets "$STRIPP99 < 25 && $STRIPW <= 50")"
+row "both-boards slide: frames delivered, mean of $BOTHN (of $BOTHE at 60 Hz)" ">= 95 %" "$BOTHF" "$FLOORF" "$(meets "$BOTHF >= 0.95 * $BOTHE")"
+row "both-boards slide: gap p50 / p99 / worst (ms)" "p99 < 25, worst <= 50" "$BOTHP50 / $BOTHP99 / $BOTHW" "$FLOORP50 / $FLOORP99 / $FLOORW" "$(meets "$BOTHP99 < 25 && $BOTHW <= 50")"
+row "one refresh, GUI-thread CPU, demo document: same / new results (ms, medians of $REFRESHES)" "< 5" "$REF1S / $REF1N" "-" "$(meets "$REF1S < 5 && $REF1N < 5")"
+row "one refresh, GUI-thread CPU, ten times larger: same / new results (ms, medians of $REFRESHES)" "< 5" "$REF10S / $REF10N" "-" "$(meets "$REF10S < 5 && $REF10N < 5")"
+echo
+echo "The floor: a window of the same size whose strip of five white rounded cards slides like the"
+echo "board's (5 s, bezier 0.42, 0, 0.58, 1, every 30 s); its slide rows are the same for both slides."
+
+STATUS=0
+if [ "${PIZARRA_RENDERER%%,*}" != "${BOARD_RENDERER%%,*}" ]; then
+  say "perf_board rendered with '$BOARD_RENDERER' but pizarra with '$PIZARRA_RENDERER':"
+  say "perf_board no longer starts the way pizarra does (bench/perf/board_session.cpp)"
+  STATUS=1
+fi
+if [ ${#MISSING[@]} -gt 0 ]; then
+  say "figures not produced: ${MISSING[*]}"
+  STATUS=1
+fi
+exit $STATUS
+}
