@@ -6,6 +6,7 @@
 #include "log_categories.h"
 #include "pizarra_version.h"
 #include "service_config.h"
+#include "watchdog_notifier.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -159,6 +160,7 @@ int main(int argc, char* argv[]) {
         window->resize(options.size);
     if (options.fullscreen)
         window->showFullScreen();
+    const pizarra::WatchdogNotifier watchdog(*window);
 
     if (!options.screenshotFile.isEmpty()) {
         const double after =
