@@ -1,3 +1,4 @@
+#include "private_modes.h"
 #include "rotating_log_file.h"
 
 #include <QDir>
@@ -5,8 +6,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <sys/stat.h>
 
 using pizarra::RotatingLogFile;
 
@@ -48,27 +47,13 @@ private slots:
 
     // The log is the user's own: 0600 in a 0700 folder, whatever the umask, and an older log
     // left open to others is closed to them at the next line.
-    void privateWhateverTheUmask_data() {
-        QTest::addColumn<int>("mask");
-        QTest::addColumn<bool>("leftOpenBefore");
-        QTest::newRow("umask 022") << 022 << false;
-        QTest::newRow("umask 000") << 0 << false;
-        QTest::newRow("umask 077") << 077 << false;
-        QTest::newRow("umask 277, no write bit for the owner") << 0277 << false;
-        QTest::newRow("older 0644 log in a 0755 folder") << 022 << true;
-    }
+    void privateWhateverTheUmask_data() { pizarra::test::addUmaskRows(); }
     void privateWhateverTheUmask() {
         QFETCH(int, mask);
         QFETCH(bool, leftOpenBefore);
         QTemporaryDir dir;
         const QString folder = dir.filePath(QStringLiteral("data/Pizarra/pizarra"));
         const QString path = folder + QStringLiteral("/pizarra.log");
-        const auto permissions = [](const QString& file) {
-            struct stat info {};
-            return ::stat(QFile::encodeName(file).constData(), &info) == 0
-                       ? int(info.st_mode & 07777)
-                       : -1;
-        };
         if (leftOpenBefore) {
             QVERIFY(QDir().mkpath(folder));
             QVERIFY(QFile::setPermissions(folder, QFile::Permissions(0x7755)));
@@ -76,26 +61,25 @@ private slots:
             QVERIFY(older.open(QIODevice::WriteOnly));
             older.close();
             QVERIFY(QFile::setPermissions(path, QFile::Permissions(0x6644)));
-            QCOMPARE(permissions(folder), 0755);
-            QCOMPARE(permissions(path), 0644);
+            QCOMPARE(pizarra::test::modeOf(folder), 0755);
+            QCOMPARE(pizarra::test::modeOf(path), 0644);
         }
-        const mode_t previous = ::umask(mode_t(mask));
-        const auto restore = qScopeGuard([previous] { ::umask(previous); });
+        const pizarra::test::ScopedUmask umask(mask);
         RotatingLogFile log(path, 1000);
         QVERIFY(log.write("first\n"));
-        QCOMPARE(permissions(folder), 0700);
-        QCOMPARE(permissions(path), 0600);
+        QCOMPARE(pizarra::test::modeOf(folder), 0700);
+        QCOMPARE(pizarra::test::modeOf(path), 0600);
         if (!leftOpenBefore) {
             // Folders it had to make above its own are private too.
-            QCOMPARE(permissions(dir.filePath(QStringLiteral("data/Pizarra"))), 0700);
-            QCOMPARE(permissions(dir.filePath(QStringLiteral("data"))), 0700);
+            QCOMPARE(pizarra::test::modeOf(dir.filePath(QStringLiteral("data/Pizarra"))), 0700);
+            QCOMPARE(pizarra::test::modeOf(dir.filePath(QStringLiteral("data"))), 0700);
         }
         // The file that rotation starts is private as well.
         QVERIFY(log.write(QByteArray(2000, 'x') + '\n'));
         QVERIFY(log.write("after rotation\n"));
         QVERIFY(QFile::exists(path + QStringLiteral(".1")));
-        QCOMPARE(permissions(path), 0600);
-        QCOMPARE(permissions(path + QStringLiteral(".1")), 0600);
+        QCOMPARE(pizarra::test::modeOf(path), 0600);
+        QCOMPARE(pizarra::test::modeOf(path + QStringLiteral(".1")), 0600);
     }
 
     void unwritablePlaceFailsQuietly() {
