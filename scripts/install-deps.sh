@@ -17,6 +17,7 @@ apt-get install -y --no-install-recommends \
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml-workerscript \
   qml6-module-qttest qt6-image-formats-plugins \
   nlohmann-json3-dev libcpp-httplib-dev libssl-dev openssl \
-  libbenchmark-dev \
+  libbenchmark-dev zlib1g-dev libsystemd-dev \
+  clang-14 libclang-rt-14-dev llvm-14 stress-ng \
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core \
   dbus-daemon dpkg-dev file systemd desktop-file-utils

@@ -7,6 +7,7 @@
 #include "pizarra_version.h"
 #include "renderer_setup.h"
 #include "service_config.h"
+#include "watchdog_notifier.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -141,6 +142,7 @@ int main(int argc, char* argv[]) {
         window->resize(options.size);
     if (options.fullscreen)
         pizarra::startKiosk(window);
+    const pizarra::WatchdogNotifier watchdog(*window);
 
     if (!options.screenshotFile.isEmpty()) {
         const double after =

@@ -11,6 +11,10 @@ namespace {
 
 const QByteArray kFormContentType = "application/x-www-form-urlencoded; charset=utf-8";
 
+// Shown when the service accepted the sign-in but the display could not keep it.
+const QString kNotStoredMessage =
+    QStringLiteral("La pantalla no pudo guardar el inicio de sesión. Avise al soporte técnico.");
+
 // Shown when a refusal carries no "response" text of its own.
 const QString kRefusedFallback = QStringLiteral("El servicio rechazó el inicio de sesión.");
 
@@ -90,12 +94,28 @@ void AccountService::signIn(const QString& user, const QString& password) {
         const std::optional<QString> id = userIdOf(object, why);
         if (!id)
             return fail(QStringLiteral("status 200 without a user id: %1").arg(why));
-        if (!m_settings.signIn().guadarid(*id))
-            return fail(QStringLiteral("the user id could not be stored"));
-        if (!m_settings.signIn().guardarStatus())
-            return fail(QStringLiteral("the signed-in flag could not be stored"));
+        const bool stored =
+            m_settings.signIn().guadarid(*id) && m_settings.signIn().guardarStatus();
+        if (!stored) {
+            qCWarning(lcAccount) << "sign-in not stored: closing the session it opened";
+            closeSession(*id);
+            emit notStored(kNotStoredMessage);
+            return;
+        }
         emit signedIn();
     });
+}
+
+void AccountService::closeSession(const QString& id) {
+    // The id is not in the store, so it is taken from the answer itself. Nobody waits for this:
+    // a failure leaves a line in the log.
+    m_http.post(signOutUrl(id), {}, {}, m_deadlineMs, this,
+                [](const HttpResult& result) {
+                    if (!result.ok)
+                        qCWarning(lcAccount).noquote()
+                            << "the session of a sign-in that was not stored stays open:"
+                            << result.error;
+                });
 }
 
 void AccountService::logOut() {

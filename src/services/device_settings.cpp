@@ -1,7 +1,10 @@
 #include "device_settings.h"
 
 #include "log_categories.h"
+#include "settings_file.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QTimer>
 
 namespace pizarra {
@@ -36,17 +39,45 @@ void DeviceSettings::configure(const QString& organization, const QString& appli
     m_application = application;
 }
 
+namespace {
+
+// The platform's own store: the registry on Windows, an INI file elsewhere.
+#if defined(Q_OS_WIN)
+constexpr auto kFormat = QSettings::NativeFormat;
+#else
+constexpr auto kFormat = QSettings::IniFormat;
+#endif
+
+} // namespace
+
+std::unique_ptr<QSettings> DeviceSettings::openSettings() const {
+    return std::make_unique<QSettings>(kFormat, QSettings::UserScope, m_organization,
+                                       m_application);
+}
+
 QSettings* DeviceSettings::store() {
     if (m_store)
         return m_store.get();
-        // The platform's own store: the registry on Windows, an INI file elsewhere.
-#if defined(Q_OS_WIN)
-    constexpr auto format = QSettings::NativeFormat;
-#else
-    constexpr auto format = QSettings::IniFormat;
+    auto settings = openSettings();
+#if !defined(Q_OS_WIN)
+    const QString path = settings->fileName();
+    if (settings->status() == QSettings::FormatError) {
+        // Kept for whoever wants to look at it, once; the display starts from a clean store
+        // rather than carrying junk keys into every later save.
+        settings.reset();
+        const QString aside = putDamagedFileAside(path, QDateTime::currentDateTime());
+        qCWarning(lcSettings).noquote()
+            << "the device settings file" << path << "was damaged:"
+            << (aside.isEmpty() ? QStringLiteral("it could not be moved aside")
+                                : QStringLiteral("kept as %1, starting clean").arg(aside));
+    } else {
+        settings.reset();
+    }
+    // Opening creates nothing: only a file already there is tidied up and made private.
+    if (QFileInfo::exists(path))
+        prepareSettingsFile(path);
+    settings = openSettings();
 #endif
-    auto settings =
-        std::make_unique<QSettings>(format, QSettings::UserScope, m_organization, m_application);
     if (settings->status() != QSettings::NoError) {
         qCWarning(lcSettings).noquote()
             << "cannot open the device settings at" << settings->fileName() << "-"
@@ -106,6 +137,7 @@ bool DeviceSettings::write(const QString& key, const QVariant& value) {
         return false;
     m_loaded.insert(key, value);
     m_store->setValue(key, value);
+    m_unsaved = true;
     scheduleFlush();
     return true;
 }
@@ -120,32 +152,74 @@ void DeviceSettings::scheduleFlush() {
 }
 
 void DeviceSettings::flush() {
+    flushNow();
+}
+
+bool DeviceSettings::flushNow() {
     m_flushScheduled = false;
     if (!m_store)
-        return;
+        return false;
+    if (!m_unsaved)
+        return true;
+    if (m_store->status() != QSettings::NoError) {
+        // A QSettings keeps its first error for good: a fresh one holding the same values tells
+        // this flush its own outcome. The old one stays while no fresh one can be opened.
+        auto fresh = openSettings();
+        if (fresh->status() == QSettings::NoError) {
+            for (auto it = m_loaded.cbegin(); it != m_loaded.cend(); ++it)
+                fresh->setValue(it.key(), it.value());
+            m_store = std::move(fresh);
+        }
+    }
+#if !defined(Q_OS_WIN)
+    // Made private before the first save, which then keeps its permissions.
+    prepareSettingsFile(m_store->fileName());
+#endif
     m_store->sync();
-    if (m_store->status() != QSettings::NoError)
+    const QSettings::Status status = m_store->status();
+    if (status == QSettings::NoError) {
+        m_unsaved = false;
+        m_failureLogged = false;
+        return true;
+    }
+    if (!m_failureLogged) {
+        m_failureLogged = true;
         qCWarning(lcSettings).noquote()
             << "could not write the device settings to" << m_store->fileName() << "-"
-            << statusText(m_store->status());
+            << statusText(status) << "-" << unwritableReason(m_store->fileName());
+    }
+    return false;
+}
+
+bool DeviceSettings::writeAndFlush(const QString& key, const QVariant& value) {
+    if (!store())
+        return false;
+    m_loaded.insert(key, value);
+    m_store->setValue(key, value);
+    m_unsaved = true;
+    return flushNow();
 }
 
 void DeviceSettings::reopen() {
     m_store.reset();
     m_loaded.clear();
     m_flushScheduled = false;
+    m_failureLogged = false;
+    m_unsaved = false;
 }
 
+// The sign-in side waits for its writes: each is flushed at once and its outcome looked at, so
+// that a sign-in or a choice that would be lost at the next start is never shown as done.
 bool DeviceSettings::SignIn::guadarid(const QString& id) {
-    return m_settings.write(kUserId, id);
+    return m_settings.writeAndFlush(kUserId, id);
 }
 
 bool DeviceSettings::SignIn::guardarStatus() {
-    return m_settings.write(kLoggedIn, true);
+    return m_settings.writeAndFlush(kLoggedIn, true);
 }
 
 bool DeviceSettings::SignIn::guardarPantalla(const QString& identifier) {
-    return m_settings.write(kScreen, identifier);
+    return m_settings.writeAndFlush(kScreen, identifier);
 }
 
 std::optional<QString> DeviceSettings::LogOut::verId() {

@@ -13,8 +13,10 @@ namespace pizarra {
 
 // The three device settings over QSettings. The store is opened once per process, on first
 // access; a failed opening fails that access and the next access tries again. Reads and writes
-// work on the loaded copy; a write also schedules a flush to disk on the event loop, which no
-// caller waits for. Every operation returns nullopt / false when the store cannot be used.
+// work on the loaded copy. The sign-in side's writes are flushed at once and fail when they do
+// not reach the disk; the log-out side's schedule a flush on the event loop that nobody waits
+// for. The outcome of every flush is read, and a failure logged once. Every operation returns
+// nullopt / false when the store cannot be used.
 class DeviceSettings : public QObject {
     Q_OBJECT
 public:
@@ -58,15 +60,20 @@ public:
 
 private:
     QSettings* store();
+    std::unique_ptr<QSettings> openSettings() const;
     std::optional<QString> readText(const QString& key);
     bool write(const QString& key, const QVariant& value);
+    bool writeAndFlush(const QString& key, const QVariant& value);
     void scheduleFlush();
+    bool flushNow(); // false when the values did not reach the store
 
     QString m_organization;
     QString m_application;
     std::unique_ptr<QSettings> m_store;
     QHash<QString, QVariant> m_loaded; // the three keys as found when the store was opened
     bool m_flushScheduled = false;
+    bool m_unsaved = false;       // values written since the last successful flush
+    bool m_failureLogged = false; // until a flush succeeds again
 };
 
 } // namespace pizarra

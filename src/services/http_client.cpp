@@ -1,6 +1,8 @@
 #include "http_client.h"
 
+#include "freed_memory.h"
 #include "log_categories.h"
+#include "reply_outcome.h"
 
 #include <QMetaObject>
 #include <QNetworkReply>
@@ -19,28 +21,6 @@ bool isLoopbackHost(const QString& host) {
            host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
 }
 
-// Errors that Qt raises only to reflect the HTTP status of an answer that did arrive.
-bool reflectsStatusOnly(QNetworkReply::NetworkError error) {
-    switch (error) {
-    case QNetworkReply::NoError:
-    case QNetworkReply::ContentAccessDenied:
-    case QNetworkReply::ContentOperationNotPermittedError:
-    case QNetworkReply::ContentNotFoundError:
-    case QNetworkReply::AuthenticationRequiredError:
-    case QNetworkReply::ContentConflictError:
-    case QNetworkReply::ContentGoneError:
-    case QNetworkReply::UnknownContentError:
-    case QNetworkReply::ProtocolInvalidOperationError:
-    case QNetworkReply::InternalServerError:
-    case QNetworkReply::OperationNotImplementedError:
-    case QNetworkReply::ServiceUnavailableError:
-    case QNetworkReply::UnknownServerError:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Where a request went, for the log: never the path (it may carry the user id) or the query.
 QString origin(const QUrl& url) {
     return url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery |
@@ -51,8 +31,47 @@ QString origin(const QUrl& url) {
 struct Flight {
     QString failure; // set when this client gave up on the request (deadline, size cap)
     QString tlsErrors;
+    // The body as read so far, in the pieces it came in: a refused answer never grows one large
+    // block that the allocator would keep after it is freed.
+    QByteArrayList pieces;
+    qint64 received = 0;
     bool finished = false;
+
+    void dropBody() {
+        pieces = QByteArrayList();
+        received = 0;
+    }
 };
+
+// Qt stops reading from the socket while this much is waiting to be read; with the body read
+// as it arrives, at most the cap plus this is ever held for one request.
+constexpr qint64 kReadBufferBytes = 64 * 1024;
+
+// Moves what the reply holds into the flight, a piece at a time: a compressed answer may
+// inflate to far more than was received. False once the body passes maxBody.
+bool drain(QNetworkReply* reply, Flight& flight, qint64 maxBody) {
+    while (true) {
+        const qint64 available = reply->bytesAvailable();
+        if (available <= 0)
+            return true;
+        // Sized by what is there: read() allocates what it is asked for, whatever it gets.
+        const qint64 room = maxBody - flight.received;
+        const QByteArray piece =
+            reply->read(qBound<qint64>(1, qMin(available, room + 1), kReadBufferBytes));
+        if (piece.isEmpty())
+            return true;
+        if (piece.size() > room) {
+            flight.dropBody();
+            return false;
+        }
+        flight.received += piece.size();
+        // Small pieces (a trickling server) join the last one rather than each holding a block.
+        if (!flight.pieces.isEmpty() && flight.pieces.last().size() < kReadBufferBytes)
+            flight.pieces.last() += piece;
+        else
+            flight.pieces.append(piece);
+    }
+}
 
 } // namespace
 
@@ -150,12 +169,16 @@ void HttpClient::send(const QByteArray& verb, const QUrl& url, const QByteArray&
     } else {
         reply = m_manager.get(request);
     }
+    // Set before the event loop runs, so before any byte of the body is read.
+    reply->setReadBufferSize(kReadBufferBytes);
 
     auto flight = std::make_shared<Flight>();
     const auto giveUp = [reply, flight](const QString& why) {
         if (flight->finished || !flight->failure.isEmpty())
             return;
         flight->failure = why;
+        // Nothing of a refused answer is kept a moment longer than needed.
+        flight->dropBody();
         reply->abort();
     };
 
@@ -172,18 +195,19 @@ void HttpClient::send(const QByteArray& verb, const QUrl& url, const QByteArray&
     }
 
     const QString capText = QStringLiteral("size cap: the answer is larger than %1 bytes");
+    // A body longer than it says is refused before it is read.
     connect(reply, &QNetworkReply::metaDataChanged, this, [reply, giveUp, maxBody, capText] {
+        // Told again now that Qt's network thread surely holds the reply: the first telling can
+        // reach it before the reply exists there, and the whole body is then read unthrottled.
+        reply->setReadBufferSize(kReadBufferBytes);
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > maxBody)
             giveUp(capText.arg(maxBody));
     });
-    connect(reply, &QNetworkReply::downloadProgress, this,
-            [giveUp, maxBody, capText](qint64 received, qint64 total) {
-                if (received > maxBody || total > maxBody)
-                    giveUp(capText.arg(maxBody));
-            });
-    connect(reply, &QNetworkReply::readyRead, this, [reply, giveUp, maxBody, capText] {
-        if (reply->bytesAvailable() > maxBody)
+    connect(reply, &QNetworkReply::readyRead, this, [reply, flight, giveUp, maxBody, capText] {
+        if (flight->finished || !flight->failure.isEmpty())
+            return;
+        if (!drain(reply, *flight, maxBody))
             giveUp(capText.arg(maxBody));
     });
     connect(reply, &QNetworkReply::sslErrors, this, [flight](const QList<QSslError>& errors) {
@@ -199,6 +223,8 @@ void HttpClient::send(const QByteArray& verb, const QUrl& url, const QByteArray&
         [this, reply, flight, hasContext, guard, done = std::move(done), maxBody, capText, url] {
             if (flight->finished)
                 return;
+            // What is still buffered counts against the cap like the rest.
+            const bool withinCap = !flight->failure.isEmpty() || drain(reply, *flight, maxBody);
             flight->finished = true;
             reply->deleteLater();
 
@@ -207,6 +233,8 @@ void HttpClient::send(const QByteArray& verb, const QUrl& url, const QByteArray&
             const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
             const bool tlsFailed =
                 !flight->tlsErrors.isEmpty() || error == QNetworkReply::SslHandshakeFailedError;
+            const ReplyOutcome outcome =
+                classifyReply(error, status.isValid() ? status.toInt() : 0, isEncoded(*reply));
 
             if (!flight->failure.isEmpty()) {
                 result.error = flight->failure;
@@ -217,23 +245,29 @@ void HttpClient::send(const QByteArray& verb, const QUrl& url, const QByteArray&
                 // Qt's own transfer timeout, the only other source of a cancel.
                 result.error = QStringLiteral("deadline: nothing received for %1 ms")
                                    .arg(reply->request().transferTimeout());
-            } else if (!status.isValid() || !reflectsStatusOnly(error)) {
+            } else if (outcome == ReplyOutcome::DecodingFailure) {
+                result.error = QStringLiteral("undecodable body: %1").arg(reply->errorString());
+            } else if (outcome == ReplyOutcome::TransportFailure) {
                 result.error = reply->errorString();
+            } else if (!withinCap) {
+                result.error = capText.arg(maxBody);
             } else {
-                result.body = reply->readAll();
-                if (result.body.size() > maxBody) {
-                    result.body.clear();
-                    result.error = capText.arg(maxBody);
-                } else {
-                    result.ok = true;
-                    result.status = status.toInt();
-                    result.contentType = reply->rawHeader("Content-Type");
-                }
+                result.ok = true;
+                result.status = status.toInt();
+                result.contentType = reply->rawHeader("Content-Type");
+                result.body = flight->pieces.join();
             }
+            flight->dropBody();
 
             if (tlsFailed) {
                 // Otherwise the manager keeps reusing the failed TLS state for this host.
                 m_manager.clearConnectionCache();
+            }
+            if (!withinCap || result.error == capText.arg(maxBody)) {
+                // Qt 6.4's network thread does not always honour the read buffer and may have
+                // taken in far more than the cap; once the reply and all it queued are gone,
+                // that memory goes back to the system instead of staying with the process.
+                connect(reply, &QObject::destroyed, [] { returnFreedMemory(); });
             }
             if (!result.ok)
                 qCInfo(lcNet).noquote() << "no answer from" << origin(url) << "-" << result.error;

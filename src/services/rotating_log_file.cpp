@@ -1,6 +1,7 @@
 #include "rotating_log_file.h"
 
-#include <QDir>
+#include "private_files.h"
+
 #include <QFileInfo>
 
 namespace pizarra {
@@ -11,8 +12,10 @@ RotatingLogFile::RotatingLogFile(QString path, qint64 maxBytes)
 bool RotatingLogFile::open() {
     if (m_file.isOpen())
         return true;
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
-    return m_file.open(QIODevice::Append);
+    // The log names the service and what failed: the user's own, like the settings.
+    if (!makePrivateDir(QFileInfo(m_path).absolutePath()))
+        return false;
+    return openPrivateFile(m_file, QIODevice::Append);
 }
 
 void RotatingLogFile::rotate() {

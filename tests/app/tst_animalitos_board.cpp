@@ -2,9 +2,9 @@
 
 #include "animalitos_panels.h"
 #include "animalitos_state.h"
-#include "periods.h"
 
 #include <QBuffer>
+#include <QSignalSpy>
 #include <QTest>
 
 using pizarra::demo::ScriptedAnswer;
@@ -96,7 +96,12 @@ void AnimalitosBoardTest::panelsFollowTheDocument() {
     QPointer<QQuickItem> watched(firstDelegate);
     for (int i = 0; i < 5; ++i)
         AppHarness::fire(state, "advertisingTimer");
-    QTest::qWait(50);
+    // One whole frame after the ticks (polish, sync, render), then every pending deletion: a
+    // delegate the rebuild dropped would be gone by now.
+    QSignalSpy frames(m_app->window(), &QQuickWindow::frameSwapped);
+    m_app->window()->update();
+    QVERIFY(frames.wait());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(watched);
 }
 
@@ -107,12 +112,15 @@ void AnimalitosBoardTest::refreshTicksPageTheStrip() {
     QTRY_COMPARE(state->panelCount(), 9);
     QQuickItem* strip = AppHarness::find(m_app->topItem(), QStringLiteral("panelStrip"));
     QVERIFY(strip);
+    QObject* pager = strip->findChild<QObject*>(QStringLiteral("pager"));
+    QVERIFY(pager);
 
     const QList<int> expectedPage{2, 4, 6, 8, 0};
     const QList<int> expectedStrip{2, 4, 4, 4, 0};
     for (int tick = 0; tick < 5; ++tick) {
         AppHarness::fire(state, "refreshTimer");
-        QTest::qWait(m_app->root()->periods().animationMs + 150);
+        // The slide starts within the tick; compare once it has ended, however long that takes.
+        QTRY_VERIFY(!pager->property("running").toBool());
         const double pageWidth = strip->width() / 5;
         const int stripPage = qRound(strip->property("contentX").toDouble() / pageWidth);
         QCOMPARE(stripPage, expectedStrip[tick]);

@@ -201,22 +201,24 @@ void BothBoardsViewTest::renderMidSlide() {
     QQuickItem* view = pages();
     QTRY_VERIFY(boardPage("loteriaPage")->findChild<LoteriaState*>()->panelCount() > 0);
     const QString dir = qEnvironmentVariable("PIZARRA_RENDER_DIR");
-    QTest::qWait(300);
-    if (!dir.isEmpty())
+    if (!dir.isEmpty()) {
+        QTest::qWait(300); // pictures settle: only for the saved rendering, nothing is compared
         m_app->window()->grabWindow().save(QDir(dir).filePath("both-boards-1920x1080.png"));
+    }
 
     view->setProperty("contentX", 0.5 * view->width());
     QTRY_VERIFY(boardPage("animalitosPage"));
     QTRY_VERIFY(boardPage("animalitosPage")->findChild<AnimalitosState*>()->panelCount() > 0);
-    QTest::qWait(300);
-    const QImage image = m_app->window()->grabWindow();
-    QCOMPARE(image.size(), QSize(1920, 1080));
+    // Two header bars meet in the middle: white on both sides of x = 960 at the header's height,
+    // once the board that slid in has been laid out and drawn.
+    const int y = 1080 / 28;
+    QImage image;
+    QTRY_VERIFY((image = m_app->window()->grabWindow(),
+                 image.size() == QSize(1920, 1080) &&
+                     QColor(image.pixel(900, y)) == QColor(Qt::white) &&
+                     QColor(image.pixel(1020, y)) == QColor(Qt::white)));
     if (!dir.isEmpty())
         image.save(QDir(dir).filePath("both-boards-mid-slide-1920x1080.png"));
-    // Two header bars meet in the middle: white on both sides of x = 960 at the header's height.
-    const int y = 1080 / 28;
-    QCOMPARE(QColor(image.pixel(900, y)), QColor(Qt::white));
-    QCOMPARE(QColor(image.pixel(1020, y)), QColor(Qt::white));
 }
 
 // Two boards alive at once and their advertising images: every request goes through the

@@ -2,6 +2,8 @@
 
 #include "json.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QQmlListReference>
 #include <QTest>
@@ -99,6 +101,8 @@ private slots:
     void dismissedChooserStoresNothing_data();
     void dismissedChooserStoresNothing();
     void quickPressesStackTwoDialogs();
+    void signInThatCannotBeStoredShowsTheDialog();
+    void choiceThatCannotBeStoredKeepsTheChooser();
     void layoutFollowsTheWindow_data();
     void layoutFollowsTheWindow();
 
@@ -434,6 +438,49 @@ void SignInScreenTest::successStoresAndOpensTheChooser() {
         QVERIFY(y > previousY);
         previousY = y;
     }
+}
+
+// The service accepts the sign-in but a folder stands where the settings file should be: the
+// operator reads why on the error dialog, the chooser never opens, and the session the sign-in
+// opened is closed again.
+void SignInScreenTest::signInThatCannotBeStoredShowsTheDialog() {
+    QVERIFY(launchSignIn());
+    QFile::remove(m_app->settingsFile());
+    QVERIFY(QDir().mkpath(m_app->settingsFile()));
+    signIn(QStringLiteral("demo"), QStringLiteral("pizarra2026"));
+    QTRY_COMPARE(dialogs().size(), 1);
+    QObject* dialog = dialogs().constFirst();
+    QCOMPARE(errorTextOf(dialog),
+             QStringLiteral("La pantalla no pudo guardar el inicio de sesión. Avise al soporte "
+                            "técnico."));
+    QVERIFY(!dialog->inherits("QQuickDialog")); // the error dialog, not the chooser
+    const QByteArray signOut = "/api/signout/" + QByteArray(pizarra::demo::kDemoUserId);
+    QTRY_COMPARE(m_app->requestsTo("POST", signOut).size(), 1);
+    QCOMPARE(dialogs().size(), 1);
+    QCOMPARE(m_app->topScreen(), QStringLiteral("InicioSesion"));
+}
+
+// The board choice does not reach the disk: the chooser stays open, says so, and no board opens.
+void SignInScreenTest::choiceThatCannotBeStoredKeepsTheChooser() {
+    QVERIFY(launchSignIn());
+    signIn(QStringLiteral("demo"), QStringLiteral("pizarra2026"));
+    QTRY_COMPARE(dialogs().size(), 1);
+    QPointer<QObject> chooser = dialogs().constFirst();
+    QTRY_VERIFY(chooser->property("opened").toBool());
+    QQuickItem* failure = AppHarness::find(popupItemOf(chooser), QStringLiteral("chooserFailure"));
+    QVERIFY(failure);
+    QVERIFY(!failure->isVisible());
+
+    QVERIFY(QFile::remove(m_app->settingsFile()));
+    QVERIFY(QDir().mkpath(m_app->settingsFile()));
+    AppHarness::click(AppHarness::find(popupItemOf(chooser), QStringLiteral("choice_loteria")));
+    QTRY_VERIFY(failure->isVisible());
+    QCOMPARE(failure->property("text").toString(),
+             QStringLiteral("La pantalla no pudo guardar la pantalla elegida. Avise al soporte "
+                            "técnico."));
+    QVERIFY(chooser && chooser->property("opened").toBool());
+    QCOMPARE(m_app->topScreen(), QStringLiteral("InicioSesion"));
+    QCOMPARE(m_app->depth(), 1);
 }
 
 void SignInScreenTest::choiceStoresAndOpensItsBoard_data() {

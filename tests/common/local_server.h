@@ -45,6 +45,9 @@ struct ScriptedAnswer {
     bool hold = false;    // wait until release() (or the server stops) before answering
     bool chunked = false; // stream the body without a Content-Length
     int trickleMs = 0;    // chunked: one byte of body every trickleMs (0: one 64 KiB piece)
+    // When set, the body is this many filler bytes made while sending, never held in memory,
+    // with a Content-Length unless chunked. Lets a test send answers far larger than it may hold.
+    std::size_t generatedBytes = 0;
 
     static ScriptedAnswer
     json(std::string body, int status = 200,
@@ -156,6 +159,8 @@ public:
     }
     // Handlers that have returned (their answer handed to the connection).
     std::size_t answeredCount() const { return m_answered.load(); }
+    // Bytes of generated bodies that the server has written to its sockets so far.
+    std::size_t generatedBytesSent() const { return m_generatedSent.load(); }
 
 private:
     void setUp() {
@@ -214,7 +219,33 @@ private:
         for (const auto& [name, value] : answer.headers)
             res.set_header(name.c_str(), value);
         const std::string type = answer.contentType.value_or(std::string());
-        if (answer.chunked) {
+        if (answer.generatedBytes > 0) {
+            const std::size_t total = answer.generatedBytes;
+            static const std::string filler(64 * 1024, 'x');
+            if (answer.chunked) {
+                res.set_chunked_content_provider(
+                    type, [this, total](size_t offset, httplib::DataSink& sink) {
+                        if (offset >= total) {
+                            sink.done();
+                            return true;
+                        }
+                        const size_t n = std::min(filler.size(), total - offset);
+                        if (!sink.write(filler.data(), n))
+                            return false;
+                        m_generatedSent += n;
+                        return true;
+                    });
+            } else {
+                res.set_content_provider(total, type,
+                                         [this](size_t, size_t length, httplib::DataSink& sink) {
+                                             const size_t n = std::min(filler.size(), length);
+                                             if (!sink.write(filler.data(), n))
+                                                 return false;
+                                             m_generatedSent += n;
+                                             return true;
+                                         });
+            }
+        } else if (answer.chunked) {
             auto body = std::make_shared<std::string>(answer.body);
             const int trickle = answer.trickleMs;
             res.set_chunked_content_provider(
@@ -257,6 +288,7 @@ private:
     std::map<std::string, std::deque<ScriptedAnswer>> m_scripts;
     std::vector<RecordedRequest> m_requests;
     std::atomic<std::size_t> m_answered{0};
+    std::atomic<std::size_t> m_generatedSent{0};
 };
 
 // PEM files made by the openssl command for one test run.

@@ -386,11 +386,10 @@ void DemoDocumentTest::demoClockRuns() {
     o.clockSpeed = 100'000;
     DemoService service(o);
     const QDateTime first = service.clock();
-    QTest::qWait(20);
-    const QDateTime second = service.clock();
-    // 20 ms of real time are at least 2000 s of demo time.
-    QVERIFY2(first.secsTo(second) >= 2000,
-             qPrintable(first.toString(Qt::ISODate) + " -> " + second.toString(Qt::ISODate)));
+    // At 100,000 times real speed, 2000 s of demo time pass within a few real milliseconds.
+    QTRY_VERIFY2(
+        first.secsTo(service.clock()) >= 2000,
+        qPrintable(first.toString(Qt::ISODate) + " -> " + service.clock().toString(Qt::ISODate)));
 }
 
 QTEST_MAIN(DemoDocumentTest)

@@ -296,16 +296,41 @@ private slots:
         }
     }
 
-    void signInWhenTheStoreCannotBeOpened() {
+    // The service accepted the sign-in but the display cannot keep it: the operator is told,
+    // and the session the sign-in opened is closed again with the id from the answer.
+    void signInThatCannotBeStored_data() {
+        QTest::addColumn<bool>("storeOpensFirst");
+        QTest::newRow("a folder where the file should be") << false;
+        QTest::newRow("the file turns into a folder after opening") << true;
+    }
+    void signInThatCannotBeStored() {
+        QFETCH(bool, storeOpensFirst);
+        if (storeOpensFirst) {
+            QVERIFY(settings().signIn().guardarPantalla("main"));
+            QVERIFY(QFile::remove(iniPath()));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^could not write the device"));
+        } else {
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("^cannot open the device settings"));
+        }
         QVERIFY(QDir().mkpath(iniPath()));
+        m_server->script("/api/signout/u-7", ScriptedAnswer::json("{}"));
         AccountService service(*m_http, m_server->baseUrl(), settings(),
                                m_periods.accountDeadlineMs);
         Outcome seen(service);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^cannot open the device settings"));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^sign-in failed"));
-        signInAgainst(ScriptedAnswer::json(R"({"data":[{"id":"u-7"}]})"), service, seen);
-        QCOMPARE(seen.signInFailed.size(), 1);
-        QCOMPARE(seen.signedIn.size(), 0);
+        QSignalSpy notStored(&service, &AccountService::notStored);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^sign-in not stored"));
+        m_server->script("/api/signin", ScriptedAnswer::json(R"({"data":[{"id":"u-7"}]})"));
+        service.signIn("operador", "clave");
+        QTRY_COMPARE(notStored.size(), 1);
+        QCOMPARE(notStored.at(0).at(0).toString(),
+                 QStringLiteral("La pantalla no pudo guardar el inicio de sesión. Avise al "
+                                "soporte técnico."));
+        QCOMPARE(seen.total(), 0);
+        QTRY_COMPARE(m_server->requestCount(), 2u);
+        const auto requests = m_server->requests();
+        QCOMPARE(requests[1].method, QString("POST"));
+        QCOMPARE(requests[1].target, QString("/api/signout/u-7"));
     }
 
     void signInWithNoServiceListening() {

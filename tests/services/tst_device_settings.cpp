@@ -1,4 +1,6 @@
 #include "device_settings.h"
+#include "private_modes.h"
+#include "settings_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -245,14 +247,18 @@ private slots:
         QCOMPARE(readKey("idUsuario2"), QVariant("x"));
     }
 
+    // The log-out side's writes are not waited for: on disk once the loop turns. The sign-in
+    // side's are on disk when they return.
     void writeReachesDiskWhenTheEventLoopTurns() {
         QVERIFY(settings().signIn().guadarid("late-id"));
-        QVERIFY(settings().signIn().guardarStatus());
+        QVERIFY(fileBytes().contains("idUsuario2=late-id"));
+        QVERIFY(settings().logOut().guardarStatus());
+        QVERIFY(settings().logOut().guardarPantalla());
         // Nobody waited for the disk...
-        QVERIFY(!fileBytes().contains("late-id"));
+        QVERIFY(!fileBytes().contains("inicio"));
         // ...which has both values once the loop turns, without a restart or an explicit flush.
-        QTRY_VERIFY(fileBytes().contains("idUsuario2=late-id"));
-        QVERIFY(fileBytes().contains("loggedIn2=true"));
+        QTRY_VERIFY(fileBytes().contains("selectedScreen2=inicio"));
+        QVERIFY(fileBytes().contains("loggedIn2=false"));
     }
 
     void readsUseTheLoadedCopy() {
@@ -276,6 +282,127 @@ private slots:
         QCOMPARE(readKey("selectedScreen2"), QVariant("loteria"));
         QSettings demo(iniPath(display + "-demo"), QSettings::IniFormat);
         QCOMPARE(demo.value("selectedScreen2").toString(), QString("doble"));
+    }
+
+    // A file QSettings cannot parse is kept aside once under a dated name; the store starts clean
+    // and the junk never reaches the next save.
+    void damagedFileIsPutAsideOnce() {
+        const QByteArray damaged = "[General\nloggedIn2=true\njunk=1\n";
+        {
+            // Checked on a copy: Qt keeps parsed files per process, and would hand the store
+            // this parse without its error.
+            const QString copy = m_dir.filePath(m_application + "-probe.ini");
+            QFile file(copy);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(damaged);
+            file.close();
+            QSettings probe(copy, QSettings::IniFormat);
+            QCOMPARE(probe.status(), QSettings::FormatError);
+        }
+        writeFile(damaged);
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("was damaged: kept as .*\\.damaged-\\d{8}-\\d{6}, "
+                                                "starting clean$"));
+        QCOMPARE(readKey("loggedIn2"), QVariant(false));
+        const QStringList aside = QDir(QFileInfo(iniPath()).absolutePath())
+                                      .entryList({m_application + ".ini.damaged-*"}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QFile kept(QFileInfo(iniPath()).absoluteDir().filePath(aside.first()));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), damaged);
+
+        QTest::failOnWarning(QRegularExpression("damaged|could not write"));
+        QVERIFY(settings().signIn().guardarPantalla("loteria"));
+        QVERIFY(!fileBytes().contains("junk"));
+        settings().reopen();
+        QCOMPARE(readKey("selectedScreen2"), QVariant("loteria"));
+    }
+
+    void saveTemporaryNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("temporary");
+        QTest::newRow("a save's copy") << "pizarra.ini.aB3dE9" << true;
+        QTest::newRow("the file itself") << "pizarra.ini" << false;
+        QTest::newRow("its lock") << "pizarra.ini.lock" << false;
+        QTest::newRow("kept aside") << "pizarra.ini.damaged-20260101-120000" << false;
+        QTest::newRow("seven characters") << "pizarra.ini.aB3dE9x" << false;
+        QTest::newRow("not letters") << "pizarra.ini.aB3-E9" << false;
+        QTest::newRow("another file's copy") << "pizarra-demo.ini.aB3dE9" << false;
+    }
+    void saveTemporaryNames() {
+        QFETCH(QString, name);
+        QFETCH(bool, temporary);
+        QCOMPARE(pizarra::isSaveTemporary(name, "pizarra.ini"), temporary);
+    }
+
+    // A kill during a save leaves its temporary copy beside the file: gone at the next start.
+    void staleSaveCopiesAreRemovedAtStart() {
+        writeFile("[General]\nselectedScreen2=main\n");
+        const QDir dir = QFileInfo(iniPath()).absoluteDir();
+        const QString name = QFileInfo(iniPath()).fileName();
+        const QStringList left{name + ".Xy12Zw", name + ".q9W8e7"};
+        const QStringList kept{name + ".lock", name + ".damaged-20260101-120000", "other.txt"};
+        for (const QString& file : left + kept) {
+            QFile f(dir.filePath(file));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(readKey("selectedScreen2"), QVariant("main"));
+        for (const QString& file : left)
+            QVERIFY2(!dir.exists(file), qPrintable(file));
+        for (const QString& file : kept)
+            QVERIFY2(dir.exists(file), qPrintable(file));
+    }
+
+    // The file holds the id that signs the display out: 0600 in a 0700 folder, whatever the
+    // umask, including a file an older version left open.
+    void privateWhateverTheUmask_data() { pizarra::test::addUmaskRows(); }
+    void privateWhateverTheUmask() {
+        QFETCH(int, mask);
+        QFETCH(bool, leftOpenBefore);
+        const QString folder = QFileInfo(iniPath()).absolutePath();
+        if (leftOpenBefore) {
+            writeFile("[General]\nselectedScreen2=main\n");
+            QVERIFY(QFile::setPermissions(folder, QFile::Permissions(0x7755)));
+            QVERIFY(QFile::setPermissions(iniPath(), QFile::Permissions(0x6644)));
+            QCOMPARE(pizarra::test::modeOf(iniPath()), 0644);
+        }
+        const pizarra::test::ScopedUmask umask(mask);
+        if (leftOpenBefore) {
+            QCOMPARE(readKey("selectedScreen2"), QVariant("main"));
+            QCOMPARE(pizarra::test::modeOf(iniPath()), 0600); // at the opening, before any save
+        }
+        QVERIFY(settings().signIn().guadarid("u-1"));
+        QCOMPARE(pizarra::test::modeOf(folder), 0700);
+        QCOMPARE(pizarra::test::modeOf(iniPath()), 0600);
+        // Later saves replace the file: still private.
+        QVERIFY(settings().signIn().guardarStatus());
+        settings().logOut().guardarPantalla();
+        QTRY_VERIFY(fileBytes().contains("inicio"));
+        QCOMPARE(pizarra::test::modeOf(iniPath()), 0600);
+    }
+
+    // A sign-in write that does not reach the disk fails (the caller shows it); the failure is
+    // logged once with its reason, and writes work again once the disk takes them.
+    void signInWritesFailWhenTheDiskRefuses_data() {
+        QTest::addColumn<QString>("writer");
+        QTest::newRow("id") << "SignIn::guadarid";
+        QTest::newRow("flag") << "SignIn::guardarStatus";
+        QTest::newRow("board") << "SignIn::guardarPantalla";
+    }
+    void signInWritesFailWhenTheDiskRefuses() {
+        QFETCH(QString, writer);
+        QVERIFY(settings().signIn().guardarPantalla("main")); // the store is open
+        QVERIFY(QFile::remove(iniPath()));
+        QVERIFY(QDir().mkdir(iniPath())); // a folder where the file should be
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression("^could not write the device settings .* - access "
+                                             "error - a folder stands where the file should be$"));
+        QVERIFY(!runWriter(writer, "loteria"));
+        QTest::failOnWarning(QRegularExpression("could not write"));
+        QVERIFY(!runWriter(writer, "loteria")); // logged once
+        QVERIFY(QDir().rmdir(iniPath()));
+        QVERIFY(runWriter(writer, "loteria"));
+        QVERIFY(QFile(iniPath()).exists());
     }
 };
 

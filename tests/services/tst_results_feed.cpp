@@ -1,3 +1,4 @@
+#include "gzip_body.h"
 #include "local_server.h"
 #include "periods.h"
 #include "results_feed.h"
@@ -387,6 +388,21 @@ private slots:
         auto received = collect(feed);
         feed.fetchData();
         QTRY_VERIFY(log.contains("got no answer: deadline"));
+        QCOMPARE(received->size(), 0u);
+    }
+
+    // The raw bytes of a body that could not be inflated never reach the board as a document.
+    void undecodableBodyIsNoDocument() {
+        m_server->script("/resultados/",
+                         pizarra::test::encodedAnswer(
+                             pizarra::test::corrupted(pizarra::test::gzip(kDocument)), "gzip"));
+        ResultsFeed feed(*m_http, m_server->baseUrl(), BoardKind::Animalitos,
+                         m_periods.fetchDeadlineMs);
+        auto received = collect(feed);
+        FeedLog log;
+        feed.fetchData();
+        QTRY_VERIFY(log.contains("got no answer: undecodable body"));
+        QVERIFY(!log.contains("unreadable"));
         QCOMPARE(received->size(), 0u);
     }
 

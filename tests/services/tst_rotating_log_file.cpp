@@ -1,3 +1,4 @@
+#include "private_modes.h"
 #include "rotating_log_file.h"
 
 #include <QDir>
@@ -42,6 +43,43 @@ private slots:
         QFile current(path);
         QVERIFY(current.open(QIODevice::ReadOnly));
         QCOMPARE(current.readAll(), QByteArray("next\n"));
+    }
+
+    // The log is the user's own: 0600 in a 0700 folder, whatever the umask, and an older log
+    // left open to others is closed to them at the next line.
+    void privateWhateverTheUmask_data() { pizarra::test::addUmaskRows(); }
+    void privateWhateverTheUmask() {
+        QFETCH(int, mask);
+        QFETCH(bool, leftOpenBefore);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("data/Pizarra/pizarra"));
+        const QString path = folder + QStringLiteral("/pizarra.log");
+        if (leftOpenBefore) {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::setPermissions(folder, QFile::Permissions(0x7755)));
+            QFile older(path);
+            QVERIFY(older.open(QIODevice::WriteOnly));
+            older.close();
+            QVERIFY(QFile::setPermissions(path, QFile::Permissions(0x6644)));
+            QCOMPARE(pizarra::test::modeOf(folder), 0755);
+            QCOMPARE(pizarra::test::modeOf(path), 0644);
+        }
+        const pizarra::test::ScopedUmask umask(mask);
+        RotatingLogFile log(path, 1000);
+        QVERIFY(log.write("first\n"));
+        QCOMPARE(pizarra::test::modeOf(folder), 0700);
+        QCOMPARE(pizarra::test::modeOf(path), 0600);
+        if (!leftOpenBefore) {
+            // Folders it had to make above its own are private too.
+            QCOMPARE(pizarra::test::modeOf(dir.filePath(QStringLiteral("data/Pizarra"))), 0700);
+            QCOMPARE(pizarra::test::modeOf(dir.filePath(QStringLiteral("data"))), 0700);
+        }
+        // The file that rotation starts is private as well.
+        QVERIFY(log.write(QByteArray(2000, 'x') + '\n'));
+        QVERIFY(log.write("after rotation\n"));
+        QVERIFY(QFile::exists(path + QStringLiteral(".1")));
+        QCOMPARE(pizarra::test::modeOf(path), 0600);
+        QCOMPARE(pizarra::test::modeOf(path + QStringLiteral(".1")), 0600);
     }
 
     void unwritablePlaceFailsQuietly() {

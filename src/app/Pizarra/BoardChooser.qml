@@ -10,6 +10,8 @@ Dialog {
 
     required property real w
     required property real h
+    // Set when a choice could not be stored: the chooser stays open and says so.
+    property string failure
     signal chosen(string identifier)
 
     parent: Overlay.overlay
@@ -51,6 +53,19 @@ Dialog {
                 font.family: Look.formFont
                 font.bold: true
                 font.pixelSize: Math.max(1, dialog.h / 50)
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+
+            Text {
+                objectName: "chooserFailure"
+                width: parent.width
+                visible: dialog.failure.length > 0
+                topPadding: dialog.h / 60
+                text: dialog.failure
+                color: Look.errorRed
+                font.family: "Poppins"
+                font.pixelSize: Math.max(1, dialog.h / 60)
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
             }

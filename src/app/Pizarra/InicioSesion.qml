@@ -245,7 +245,10 @@ Rectangle {
         BoardChooser {
             w: screen.w
             h: screen.h
-            onChosen: identifier => signInState.choose(identifier)
+            onChosen: identifier => {
+                if (!signInState.choose(identifier))
+                    failure = "La pantalla no pudo guardar la pantalla elegida. Avise al soporte técnico.";
+            }
         }
     }
 }

@@ -57,6 +57,7 @@ ListView {
     NumberAnimation {
         id: pager
 
+        objectName: "pager"
         target: strip
         property: "contentX"
         duration: AppRoot.animationMs

@@ -39,6 +39,9 @@ public:
         return QQuickTextureFactory::textureFactoryForImage(m_image);
     }
     QString errorString() const override { return m_error; }
+    // The engine no longer wants the picture (a board went away, the engine is closing): it
+    // still waits for finished() to delete the response, so it comes now, once.
+    void cancel() override { finish({}, QString(), false); }
 
     void start(const QUrl& url) {
         if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https")) {
@@ -69,10 +72,13 @@ public:
     }
 
 private:
-    void finish(QImage image, const QString& error) {
+    void finish(QImage image, const QString& error, bool logged = true) {
+        if (m_finished)
+            return;
+        m_finished = true;
         m_image = std::move(image);
         m_error = error;
-        if (!error.isEmpty())
+        if (logged && !error.isEmpty())
             qCWarning(lcNet) << "advertising image not shown:" << error;
         emit finished();
     }
@@ -80,6 +86,7 @@ private:
     QPointer<pizarra::HttpClient> m_http; // checked on the GUI thread, where it is destroyed
     QImage m_image;
     QString m_error;
+    bool m_finished = false;
 };
 
 } // namespace

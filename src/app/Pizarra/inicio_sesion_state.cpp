@@ -22,6 +22,8 @@ void InicioSesionState::classBegin() {
         m_root->http(), m_root->baseUrl(), m_root->settings(), m_root->periods().accountDeadlineMs);
     connect(m_account.get(), &AccountService::signedIn, this, &InicioSesionState::signedIn);
     connect(m_account.get(), &AccountService::refused, this, &InicioSesionState::refused);
+    // A sign-in the display could not keep shows the same dialog, with its own message.
+    connect(m_account.get(), &AccountService::notStored, this, &InicioSesionState::refused);
     // A failed sign-in shows nothing: the service has logged why.
 }
 

@@ -23,8 +23,8 @@ public:
 
     // One sign-in per call, with the texts exactly as typed.
     Q_INVOKABLE void signIn(const QString& user, const QString& password);
-    // Stores the board identifier and pushes its screen; false (nothing opened) when the store
-    // fails.
+    // Stores the board identifier and pushes its screen; false (nothing opened, the chooser
+    // shows why) when the identifier did not reach the disk.
     Q_INVOKABLE bool choose(const QString& boardIdentifier);
 
     void classBegin() override;
