@@ -136,6 +136,17 @@ QQuickItem* AppHarness::find(QObject* root, const QString& objectName) {
     return root->findChild<QQuickItem*>(objectName);
 }
 
+QList<QQuickItem*> AppHarness::findAll(QQuickItem* root, const QString& objectName) {
+    QList<QQuickItem*> found;
+    if (!root)
+        return found;
+    if (root->objectName() == objectName)
+        found << root;
+    for (QQuickItem* child : root->childItems())
+        found += findAll(child, objectName);
+    return found;
+}
+
 void AppHarness::click(QQuickItem* item) {
     QQuickWindow* window = item->window();
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));

@@ -52,6 +52,8 @@ public:
     bool waitForStack(int timeoutMs = 5000);
 
     static QQuickItem* find(QObject* root, const QString& objectName);
+    // Every visual descendant of root (root included) with that name, in tree order.
+    static QList<QQuickItem*> findAll(QQuickItem* root, const QString& objectName);
     static void click(QQuickItem* item);
     static void typeInto(QQuickItem* field, const QString& text);
 
