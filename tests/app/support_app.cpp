@@ -28,6 +28,13 @@ AppHarness::AppHarness(const pizarra::Periods& periods) : m_periods(periods) {
         AppRoot::Config{m_service->baseUrl(), QStringLiteral("PizarraTest"), m_scope, m_periods});
 }
 
+pizarra::demo::ScriptedAnswer answerWith(const QByteArray& body, int delayMs) {
+    pizarra::demo::ScriptedAnswer a;
+    a.body = body;
+    a.delayMs = delayMs;
+    return a;
+}
+
 std::unique_ptr<AppHarness> AppHarness::withTicksByHand() {
     pizarra::Periods p;
     p.refreshMs = 3'600'000;

@@ -11,6 +11,9 @@
 
 #include <memory>
 
+// A 200 answer of the demo service with this body, after delayMs.
+pizarra::demo::ScriptedAnswer answerWith(const QByteArray& body, int delayMs = 0);
+
 // A running application for view tests: real settings in a temporary folder, the demo service on
 // loopback, periods scaled down, the real Main.qml rendered offscreen.
 class AppHarness {
