@@ -91,10 +91,17 @@ ListView {
             reportedPage = 0;
             targetPage = 0;
         }
-        Qt.callLater(settle);
+        settleSoon.restart();
     }
-    // The delegates take their new width first.
-    onWidthChanged: Qt.callLater(settle)
+    onWidthChanged: settleSoon.restart()
+
+    // Once the delegates have taken the new count or width.
+    Timer {
+        id: settleSoon
+
+        interval: 0
+        onTriggered: strip.settle()
+    }
 
     NumberAnimation {
         id: pager
