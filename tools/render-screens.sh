@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Renders the sign-in screen, the sign-in error dialog and the board chooser to PNG files at
-# 1920x1080 and 1280x720, through the app_tst_render_screens test (offscreen, demo service on
+# Renders the sign-in screen, the sign-in error dialog and the board chooser at 1920x1080 and
+# 1280x720, and the Animalitos board, the Loteria board and the both-boards view mid-slide at
+# 1280x720, to PNG files, through the app_tst_render_screens test (offscreen, demo service on
 # loopback, settings in a temporary folder).
 #
 #   tools/render-screens.sh [OUTDIR]      default OUTDIR: build/screens
+#   tools/render-screens.sh --docs        the README's pictures: the 1280x720 ones, into
+#                                         docs/screenshots/
 #
 # PIZARRA_BUILD_DIR picks the build folder (default: build/ at the top of the repository); it is
 # configured and the test target built when needed.
@@ -11,7 +14,13 @@ set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${PIZARRA_BUILD_DIR:-$repo/build}"
-out="${1:-$build/screens}"
+docs=false
+if [[ "${1:-}" == "--docs" ]]; then
+    docs=true
+    out="$repo/docs/screenshots"
+else
+    out="${1:-$build/screens}"
+fi
 target=app_tst_render_screens
 
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
@@ -29,17 +38,25 @@ mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 runtime="$(mktemp -d)"
 trap 'rm -rf "$runtime"' EXIT
+rendered="$runtime/png"
+mkdir -p "$rendered"
 
 QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software XDG_RUNTIME_DIR="$runtime" \
-    QT_LOGGING_RULES='qt.qpa.*=false' PIZARRA_RENDER_DIR="$out" "$binary" -silent
+    QT_LOGGING_RULES='qt.qpa.*=false' PIZARRA_RENDER_DIR="$rendered" "$binary" -silent
 
+expected=()
 for screen in signin error chooser; do
-    for size in 1920x1080 1280x720; do
-        file="$out/$screen-$size.png"
-        if [[ ! -s "$file" ]]; then
-            echo "render-screens: $file was not written" >&2
-            exit 1
-        fi
-        echo "$file"
-    done
+    $docs || expected+=("$screen-1920x1080.png")
+    expected+=("$screen-1280x720.png")
+done
+for board in animalitos loteria both-boards-mid-slide; do
+    expected+=("$board-1280x720.png")
+done
+for name in "${expected[@]}"; do
+    if [[ ! -s "$rendered/$name" ]]; then
+        echo "render-screens: $name was not written" >&2
+        exit 1
+    fi
+    cp "$rendered/$name" "$out/$name"
+    echo "$out/$name"
 done

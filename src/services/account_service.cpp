@@ -61,8 +61,7 @@ void AccountService::signIn(const QString& user, const QString& password) {
     const QUrl url = ServiceConfig::endpoint(m_baseUrl, "/api/signin");
     const QByteArray body =
         formEncode({{QStringLiteral("user"), user}, {QStringLiteral("password"), password}});
-    // The deadline is ours: without it a silent service would leave the sign-in pending for ever.
-    m_http.post(url, body, kFormContentType, m_deadlineMs, this, [this](const HttpResult& result) {
+    const auto answered = [this](const HttpResult& result) {
         const auto fail = [this](const QString& reason) {
             qCWarning(lcAccount).noquote() << "sign-in failed:" << reason;
             emit signInFailed(reason);
@@ -103,7 +102,11 @@ void AccountService::signIn(const QString& user, const QString& password) {
             return;
         }
         emit signedIn();
-    });
+    };
+    // The deadline is ours: without it a silent service would leave the sign-in pending for ever.
+    // A redirect is not followed: it is one more status that is not 200, so a refusal.
+    m_http.post(url, body, kFormContentType, m_deadlineMs, this, answered,
+                HttpClient::kDefaultMaxBody, HttpClient::Redirects::None);
 }
 
 void AccountService::closeSession(const QString& id) {

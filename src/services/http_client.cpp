@@ -112,18 +112,20 @@ QSslConfiguration HttpClient::sslConfiguration() const {
 
 void HttpClient::get(const QUrl& url, int deadlineMs, QObject* context, Callback done,
                      qint64 maxBody, Hosts hosts) {
-    send("GET", url, {}, {}, deadlineMs, context, std::move(done), maxBody, hosts);
+    send("GET", url, {}, {}, deadlineMs, context, std::move(done), maxBody, hosts,
+         Redirects::SameOrigin);
 }
 
 void HttpClient::post(const QUrl& url, const QByteArray& body, const QByteArray& contentType,
-                      int deadlineMs, QObject* context, Callback done, qint64 maxBody) {
+                      int deadlineMs, QObject* context, Callback done, qint64 maxBody,
+                      Redirects redirects) {
     send("POST", url, body, contentType, deadlineMs, context, std::move(done), maxBody,
-         Hosts::Service);
+         Hosts::Service, redirects);
 }
 
 void HttpClient::send(const QByteArray& verb, const QUrl& url, const QByteArray& body,
                       const QByteArray& contentType, int deadlineMs, QObject* context,
-                      Callback done, qint64 maxBody, Hosts hosts) {
+                      Callback done, qint64 maxBody, Hosts hosts, Redirects redirects) {
     const bool hasContext = context != nullptr;
     const QPointer<QObject> guard(context);
 
@@ -152,7 +154,8 @@ void HttpClient::send(const QByteArray& verb, const QUrl& url, const QByteArray&
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::SameOriginRedirectPolicy);
+                         redirects == Redirects::None ? QNetworkRequest::ManualRedirectPolicy
+                                                      : QNetworkRequest::SameOriginRedirectPolicy);
     // Nothing is carried from one request to the next.
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);

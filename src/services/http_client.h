@@ -49,14 +49,19 @@ public:
 
     void get(const QUrl& url, int deadlineMs, QObject* context, Callback done,
              qint64 maxBody = kDefaultMaxBody, Hosts hosts = Hosts::Service);
+    // Whether a redirect answer is followed (within the same origin) or handed back as an
+    // answer with its 3xx status.
+    enum class Redirects { SameOrigin, None };
+
     // A POST with a body and content type, or with no body at all when contentType is empty.
     void post(const QUrl& url, const QByteArray& body, const QByteArray& contentType,
-              int deadlineMs, QObject* context, Callback done, qint64 maxBody = kDefaultMaxBody);
+              int deadlineMs, QObject* context, Callback done, qint64 maxBody = kDefaultMaxBody,
+              Redirects redirects = Redirects::SameOrigin);
 
 private:
     void send(const QByteArray& verb, const QUrl& url, const QByteArray& body,
               const QByteArray& contentType, int deadlineMs, QObject* context, Callback done,
-              qint64 maxBody, Hosts hosts);
+              qint64 maxBody, Hosts hosts, Redirects redirects);
 
     QSslConfiguration sslConfiguration() const;
 

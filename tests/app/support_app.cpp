@@ -28,6 +28,13 @@ AppHarness::AppHarness(const pizarra::Periods& periods) : m_periods(periods) {
         AppRoot::Config{m_service->baseUrl(), QStringLiteral("PizarraTest"), m_scope, m_periods});
 }
 
+pizarra::demo::ScriptedAnswer answerWith(const QByteArray& body, int delayMs) {
+    pizarra::demo::ScriptedAnswer a;
+    a.body = body;
+    a.delayMs = delayMs;
+    return a;
+}
+
 std::unique_ptr<AppHarness> AppHarness::withTicksByHand() {
     pizarra::Periods p;
     p.refreshMs = 3'600'000;
@@ -134,6 +141,17 @@ QQuickItem* AppHarness::find(QObject* root, const QString& objectName) {
                 return found;
     }
     return root->findChild<QQuickItem*>(objectName);
+}
+
+QList<QQuickItem*> AppHarness::findAll(QQuickItem* root, const QString& objectName) {
+    QList<QQuickItem*> found;
+    if (!root)
+        return found;
+    if (root->objectName() == objectName)
+        found << root;
+    for (QQuickItem* child : root->childItems())
+        found += findAll(child, objectName);
+    return found;
 }
 
 void AppHarness::click(QQuickItem* item) {

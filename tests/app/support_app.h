@@ -11,6 +11,9 @@
 
 #include <memory>
 
+// A 200 answer of the demo service with this body, after delayMs.
+pizarra::demo::ScriptedAnswer answerWith(const QByteArray& body, int delayMs = 0);
+
 // A running application for view tests: real settings in a temporary folder, the demo service on
 // loopback, periods scaled down, the real Main.qml rendered offscreen.
 class AppHarness {
@@ -52,6 +55,8 @@ public:
     bool waitForStack(int timeoutMs = 5000);
 
     static QQuickItem* find(QObject* root, const QString& objectName);
+    // Every visual descendant of root (root included) with that name, in tree order.
+    static QList<QQuickItem*> findAll(QQuickItem* root, const QString& objectName);
     static void click(QQuickItem* item);
     static void typeInto(QQuickItem* field, const QString& text);
 

@@ -24,13 +24,6 @@ QByteArray nineLotteries(const QStringList& adverts) {
     return QByteArray::fromStdString(doc.dump());
 }
 
-ScriptedAnswer answer(const QByteArray& body, int delayMs = 0) {
-    ScriptedAnswer a;
-    a.body = body;
-    a.delayMs = delayMs;
-    return a;
-}
-
 } // namespace
 
 class AnimalitosBoardTest : public QObject {
@@ -68,7 +61,7 @@ AnimalitosState* AnimalitosBoardTest::launchBoard(AppHarness& app, QSize size) {
 }
 
 void AnimalitosBoardTest::emptyUntilTheFirstAnswer() {
-    m_app->service().script("/resultados/", answer(nineLotteries({}), 1500));
+    m_app->service().script("/resultados/", answerWith(nineLotteries({}), 1500));
     AnimalitosState* state = launchBoard(*m_app);
     QVERIFY(state);
     QCOMPARE(state->panelCount(), 0);
@@ -90,9 +83,11 @@ void AnimalitosBoardTest::panelsFollowTheDocument() {
     QQuickItem* strip = AppHarness::find(m_app->topItem(), QStringLiteral("panelStrip"));
     QVERIFY(strip);
     QQuickItem* firstDelegate = nullptr;
-    QMetaObject::invokeMethod(strip, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, firstDelegate),
-                              Q_ARG(int, 0));
-    QVERIFY(firstDelegate);
+    // The strip lays out the new rows on its next polish.
+    QTRY_VERIFY(QMetaObject::invokeMethod(strip, "itemAtIndex",
+                                          Q_RETURN_ARG(QQuickItem*, firstDelegate),
+                                          Q_ARG(int, 0)) &&
+                firstDelegate);
     QPointer<QQuickItem> watched(firstDelegate);
     for (int i = 0; i < 5; ++i)
         AppHarness::fire(state, "advertisingTimer");
@@ -106,7 +101,7 @@ void AnimalitosBoardTest::panelsFollowTheDocument() {
 }
 
 void AnimalitosBoardTest::refreshTicksPageTheStrip() {
-    m_app->service().script("/resultados/", answer(nineLotteries({})));
+    m_app->service().script("/resultados/", answerWith(nineLotteries({})));
     AnimalitosState* state = launchBoard(*m_app);
     QVERIFY(state);
     QTRY_COMPARE(state->panelCount(), 9);
@@ -132,7 +127,7 @@ void AnimalitosBoardTest::bannerRotatesThroughAdverts() {
     const QString base = m_app->service().baseUrl().toString();
     const QStringList adverts{base + "/publicidad/1.png", base + "/publicidad/2.png",
                               base + "/publicidad/3.png"};
-    m_app->service().script("/resultados/", answer(nineLotteries(adverts)));
+    m_app->service().script("/resultados/", answerWith(nineLotteries(adverts)));
     AnimalitosState* state = launchBoard(*m_app);
     QVERIFY(state);
     QTRY_COMPARE(state->bannerUrl(), adverts[0]);
@@ -148,7 +143,7 @@ void AnimalitosBoardTest::bannerRotatesThroughAdverts() {
 }
 
 void AnimalitosBoardTest::dragWritesCurrentPage() {
-    m_app->service().script("/resultados/", answer(nineLotteries({})));
+    m_app->service().script("/resultados/", answerWith(nineLotteries({})));
     AnimalitosState* state = launchBoard(*m_app);
     QVERIFY(state);
     QTRY_COMPARE(state->panelCount(), 9);
@@ -234,7 +229,7 @@ void AnimalitosBoardTest::unsafeOrMissingImagesDrawThePlaceholder() {
     doc["animalitos"]["../../Kolumbra2"] = {"12r-CABALLO 09:00 AM", "fin"};
     doc["animalitos"]["Lotería sin imagen"] = {"12r-CABALLO 09:00 AM", "fin"};
     doc["animalitos"]["La Granjita"] = {"12r-CABALLO 09:00 AM", "fin"};
-    m_app->service().script("/resultados/", answer(QByteArray::fromStdString(doc.dump())));
+    m_app->service().script("/resultados/", answerWith(QByteArray::fromStdString(doc.dump())));
     AnimalitosState* state = launchBoard(*m_app);
     QVERIFY(state);
     QTRY_COMPARE(state->panelCount(), 3);
@@ -243,9 +238,10 @@ void AnimalitosBoardTest::unsafeOrMissingImagesDrawThePlaceholder() {
     const QList<bool> placeholder{true, true, false};
     for (int i = 0; i < 3; ++i) {
         QQuickItem* page = nullptr;
-        QMetaObject::invokeMethod(strip, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, page),
-                                  Q_ARG(int, i));
-        QVERIFY(page);
+        // The strip lays out the new rows on its next polish.
+        QTRY_VERIFY(QMetaObject::invokeMethod(strip, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, page),
+                                              Q_ARG(int, i)) &&
+                    page);
         QQuickItem* header = AppHarness::find(page, QStringLiteral("headerImage"));
         QVERIFY(header);
         QVERIFY(!header->property("source").toUrl().toString().contains(QStringLiteral("..")));
@@ -321,7 +317,7 @@ void AnimalitosBoardTest::hostileOrSlowAdvertsNeverHoldUpTheBoard() {
     const QString base = m_app->service().baseUrl().toString();
     const QStringList adverts{base + "/publicidad/huge.png", base + "/publicidad/slow.png",
                               QStringLiteral("file:///etc/passwd")};
-    m_app->service().script("/resultados/", answer(nineLotteries(adverts)));
+    m_app->service().script("/resultados/", answerWith(nineLotteries(adverts)));
     AnimalitosState* state = launchBoard(*m_app);
     QVERIFY(state);
     QTRY_COMPARE(state->panelCount(), 9);

@@ -77,6 +77,7 @@ private slots:
     void ticksAlternateAndBoardsStartAfresh();
     void heldDragGoesBackToLoteria();
     void logOutCoversTheView();
+    void logOutOutlivesItsBoard();
     void renderMidSlide();
     void boardsAndAdvertsShareOneNetworkManager();
 
@@ -192,6 +193,33 @@ void BothBoardsViewTest::logOutCoversTheView() {
     AppHarness::fire(state, "alternationTimer");
     QQuickItem* viewPages = AppHarness::find(view, QStringLiteral("boardPages"));
     QTRY_COMPARE(viewPages->property("contentX").toDouble(), viewPages->width());
+}
+
+// The answer to a log-out comes after its board has slid out and been disposed: the log-out still
+// resets the settings and pushes the sign-in screen.
+void BothBoardsViewTest::logOutOutlivesItsBoard() {
+    QVERIFY(launchView());
+    QQuickItem* view = pages();
+    QPointer<QQuickItem> board = boardPage("loteriaPage");
+    QVERIFY(board);
+    ScriptedAnswer late;
+    late.body = "{}";
+    late.delayMs = 3'000;
+    m_app->service().script("/api/signout/*", late);
+
+    AppHarness::click(AppHarness::find(board, QStringLiteral("logOutButton")));
+    AppHarness::fire(alternation(), "alternationTimer");
+    QTRY_COMPARE(view->property("contentX").toDouble(), view->width());
+    QTRY_VERIFY(!board);
+    QVERIFY2(m_app->topScreen() == QStringLiteral("LotteryResultsPage"),
+             "the answer came before the board was gone");
+    QCOMPARE(m_app->stored(QStringLiteral("loggedIn2")).toString(), QStringLiteral("true"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_app->topScreen(), QStringLiteral("InicioSesion"), 10'000);
+    QCOMPARE(m_app->depth(), 2);
+    QCOMPARE(m_app->stored(QStringLiteral("loggedIn2")).toString(), QStringLiteral("false"));
+    QCOMPARE(m_app->stored(QStringLiteral("selectedScreen2")).toString(), QStringLiteral("inicio"));
+    QCOMPARE(m_app->requestsTo("POST", "/api/signout/").size(), 1);
 }
 
 // Writes the view at rest and mid-slide when PIZARRA_RENDER_DIR is set; always checks that both

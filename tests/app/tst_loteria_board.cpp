@@ -43,6 +43,8 @@ private slots:
     void singleColumnUpperPanelIsTall();
     void badShapesKeepTheBoardRunning();
     void logOutWithAnErrorStatusStillSignsOut();
+    void longValuesFitTheirCells_data();
+    void longValuesFitTheirCells();
 
 private:
     LoteriaState* launchBoard();
@@ -154,6 +156,58 @@ void LoteriaBoardTest::logOutWithAnErrorStatusStillSignsOut() {
     QCOMPARE(m_app->stored(QStringLiteral("selectedScreen2")).toString(), QStringLiteral("inicio"));
     // Nothing stored, so the sign-out went to the bare path.
     QVERIFY(!m_app->requestsTo("POST", "/api/signout/").isEmpty());
+}
+
+void LoteriaBoardTest::longValuesFitTheirCells_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+    QTest::newRow("1280x720") << QSize(1280, 720);
+    QTest::newRow("1024x768") << QSize(1024, 768);
+}
+
+void LoteriaBoardTest::longValuesFitTheirCells() {
+    QFETCH(QSize, size);
+    const QStringList longSigns{"CAPRICORNIO", "ESCORPIÓN", "SAGITARIO"};
+    Json zodiac = Json::object();
+    zodiac["Horario"] = {"10:00 AM", "11:00 AM", "12:00 PM"};
+    zodiac["Triple"] = {"123", "456", "789"};
+    zodiac["Signo"] = {"CAPRICORNIO", "ESCORPIÓN", "SAGITARIO"};
+    Json pair = Json::object();
+    pair["TRIPLE ZODIACAL CARACAS"] = zodiac;
+    pair["ZODIACO DEL ZULIA"] = zodiac;
+    m_app->service().script("/resultados/", answer(document(Json::array({pair}))));
+    m_app->store(QStringLiteral("loggedIn2"), true);
+    m_app->store(QStringLiteral("selectedScreen2"), QStringLiteral("loteria"));
+    QVERIFY(m_app->launch(size));
+    QVERIFY(m_app->waitForStack());
+    auto* state = m_app->topItem()->findChild<LoteriaState*>();
+    QVERIFY(state);
+    QTRY_COMPARE(state->panelCount(), 1);
+
+    // Each value stays inside its cell: drawn no wider than the cell and not over its borders.
+    const auto within = [](QQuickItem* text, QQuickItem* box) {
+        const qreal painted = text->property("paintedWidth").toReal();
+        const QRectF drawn(text->mapToItem(box, QPointF((text->width() - painted) / 2, 0)),
+                           QSizeF(painted, 1));
+        return painted > 0 && drawn.left() >= 0 && drawn.right() <= box->width();
+    };
+    int signs = 0;
+    QTRY_VERIFY(!AppHarness::findAll(m_app->topItem(), QStringLiteral("value")).isEmpty());
+    for (QQuickItem* value : AppHarness::findAll(m_app->topItem(), QStringLiteral("value"))) {
+        const QString text = value->property("text").toString();
+        QVERIFY2(within(value, value->parentItem()), qPrintable(text));
+        signs += longSigns.contains(text);
+    }
+    QCOMPARE(signs, 6);
+    const auto names = AppHarness::findAll(m_app->topItem(), QStringLiteral("lotteryName"));
+    QCOMPARE(names.size(), 2);
+    for (QQuickItem* name : names) {
+        const qreal painted = name->property("paintedWidth").toReal();
+        QVERIFY2(painted > 0 && painted <= name->width(),
+                 qPrintable(name->property("text").toString()));
+        QVERIFY(!name->property("truncated").toBool());
+        QCOMPARE(name->property("lineCount").toInt(), 1);
+    }
 }
 
 QTEST_MAIN(LoteriaBoardTest)

@@ -7,8 +7,10 @@
 #include "loteria_pages.h"
 #include "panel_values.h"
 #include "results_document.h"
+#include "value_list_model.h"
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -25,6 +27,15 @@ pizarra::Json demoPart(int minutesIntoDay, const char* part) {
         QUrl(QStringLiteral("http://127.0.0.1:1")), 3, *catalog);
     return pizarra::Json::parse(body.toStdString())[part];
 }
+
+// The plain values model with numbers: the rows' display text.
+class NumberListModel : public ValueListModel<int> {
+public:
+    QVariant data(const QModelIndex& index, int role) const override {
+        const int* value = valueAt(index);
+        return value && role == Qt::DisplayRole ? QVariant(*value) : QVariant();
+    }
+};
 
 } // namespace
 
@@ -45,6 +56,52 @@ private slots:
         QVERIFY(!lines.value<QList<ResultLineValue>>().isEmpty());
         model.setValues({});
         QCOMPARE(model.rowCount(), 0);
+    }
+
+    // A new list never resets the model: rows that differ change, rows come and go at the end.
+    void listChangesTouchOnlyWhatDiffers_data() {
+        QTest::addColumn<std::vector<int>>("before");
+        QTest::addColumn<std::vector<int>>("after");
+        QTest::addColumn<int>("changed");
+        QTest::addColumn<int>("inserted");
+        QTest::addColumn<int>("removed");
+        using V = std::vector<int>;
+        QTest::newRow("same") << V{1, 2, 3} << V{1, 2, 3} << 0 << 0 << 0;
+        QTest::newRow("one changed") << V{1, 2, 3} << V{1, 7, 3} << 1 << 0 << 0;
+        QTest::newRow("two more") << V{1, 2, 3} << V{1, 2, 3, 4, 5} << 0 << 2 << 0;
+        QTest::newRow("three fewer, one changed") << V{1, 2, 3, 4, 5} << V{1, 9} << 1 << 0 << 3;
+        QTest::newRow("from none") << V{} << V{1, 2} << 0 << 2 << 0;
+        QTest::newRow("to none") << V{1, 2} << V{} << 0 << 0 << 2;
+    }
+    void listChangesTouchOnlyWhatDiffers() {
+        QFETCH(std::vector<int>, before);
+        QFETCH(std::vector<int>, after);
+        QFETCH(int, changed);
+        QFETCH(int, inserted);
+        QFETCH(int, removed);
+        NumberListModel model;
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setValues(before);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy insertions(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removals(&model, &QAbstractItemModel::rowsRemoved);
+        model.setValues(after);
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(changes.size(), changed);
+        const auto rowsIn = [](const QSignalSpy& spy) {
+            int n = 0;
+            for (const auto& args : spy)
+                n += args.at(2).toInt() - args.at(1).toInt() + 1;
+            return n;
+        };
+        QCOMPARE(rowsIn(insertions), inserted);
+        QCOMPARE(rowsIn(removals), removed);
+        QCOMPARE(model.values(), after);
+        for (int row = 0; row < model.rowCount(); ++row)
+            QCOMPARE(model.data(model.index(row), Qt::DisplayRole).toInt(),
+                     after[std::size_t(row)]);
     }
 
     void loteriaModelStaysConsistent() {

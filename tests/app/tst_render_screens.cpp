@@ -1,5 +1,7 @@
 #include "support_app.h"
 
+#include "board_state.h"
+
 #include <QDir>
 #include <QImage>
 #include <QPointer>
@@ -7,14 +9,17 @@
 #include <QSet>
 #include <QTest>
 
-// Renders the sign-in screen, the sign-in error dialog and the board chooser. Every run checks
-// that each renders a real picture of the window's size; with PIZARRA_RENDER_DIR set, the pictures
-// are also written there as PNG files (tools/render-screens.sh).
+// Renders the sign-in screen, the sign-in error dialog, the board chooser, both boards and the
+// both-boards view mid-slide. Every run checks that each renders a real picture of the window's
+// size; with PIZARRA_RENDER_DIR set, the pictures are also written there as PNG files
+// (tools/render-screens.sh).
 class RenderScreensTest : public QObject {
     Q_OBJECT
 private slots:
     void signInScreens_data();
     void signInScreens();
+    void boards_data();
+    void boards();
 };
 
 namespace {
@@ -43,6 +48,51 @@ int distinctColours(const QImage& image) {
     return static_cast<int>(seen.size());
 }
 
+// Writes image as name-WxH.png into PIZARRA_RENDER_DIR when it is set.
+void keep(const QImage& image, const QString& name) {
+    const QString outDir = qEnvironmentVariable("PIZARRA_RENDER_DIR");
+    if (outDir.isEmpty() || image.isNull())
+        return;
+    QDir().mkpath(outDir);
+    const QString file = QDir(outDir).filePath(
+        QStringLiteral("%1-%2x%3.png").arg(name).arg(image.width()).arg(image.height()));
+    if (!image.save(file))
+        qWarning("could not write %s", qPrintable(file));
+}
+
+// No picture at or below item is still loading or fading in.
+bool picturesSettled(QQuickItem* item) {
+    constexpr int loading = 2; // Image.Loading
+    if (item->inherits("QQuickImageBase") && item->property("status").toInt() == loading)
+        return false;
+    if (item->objectName() == QLatin1String("picture") &&
+        !item->property("source").toUrl().isEmpty() && item->opacity() < 1)
+        return false;
+    for (QQuickItem* child : item->childItems())
+        if (!picturesSettled(child))
+            return false;
+    return true;
+}
+
+// The board states of the boards drawn at or below item.
+QList<BoardState*> boardsUnder(QQuickItem* item) {
+    QList<BoardState*> states = item->findChildren<BoardState*>(Qt::FindDirectChildrenOnly);
+    for (QQuickItem* child : item->childItems())
+        states += boardsUnder(child);
+    return states;
+}
+
+// Every board under item has its panels.
+bool boardsFilled(QQuickItem* item) {
+    const auto states = boardsUnder(item);
+    if (states.isEmpty())
+        return false;
+    for (BoardState* state : states)
+        if (state->panelCount() == 0)
+            return false;
+    return true;
+}
+
 bool sameColour(QColor a, QColor b) {
     return qAbs(a.red() - b.red()) <= 2 && qAbs(a.green() - b.green()) <= 2 &&
            qAbs(a.blue() - b.blue()) <= 2;
@@ -58,8 +108,6 @@ void RenderScreensTest::signInScreens_data() {
 
 void RenderScreensTest::signInScreens() {
     QFETCH(QSize, size);
-    const QString outDir = qEnvironmentVariable("PIZARRA_RENDER_DIR");
-    const QString suffix = QStringLiteral("-%1x%2.png").arg(size.width()).arg(size.height());
 
     AppHarness app(1.0);
     QVERIFY(app.launch(size));
@@ -70,12 +118,7 @@ void RenderScreensTest::signInScreens() {
 
     const auto grab = [&](const QString& name) {
         const QImage image = app.window()->grabWindow();
-        if (!outDir.isEmpty() && !image.isNull()) {
-            QDir().mkpath(outDir);
-            const QString file = QDir(outDir).filePath(name + suffix);
-            if (!image.save(file))
-                qWarning("could not write %s", qPrintable(file));
-        }
+        keep(image, name);
         return image;
     };
 
@@ -125,6 +168,55 @@ void RenderScreensTest::signInScreens() {
     QVERIFY(first);
     const QPointF onButton = first->mapToScene(QPointF(3, first->height() / 2));
     QVERIFY(sameColour(choosing.pixelColor(onButton.toPoint()), kBackground));
+}
+
+void RenderScreensTest::boards_data() {
+    QTest::addColumn<QString>("stored"); // the board identifier stored before the launch
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("slide"); // how far the both-boards view is slid, 0 to 1
+    QTest::newRow("animalitos") << "main"
+                                << "animalitos" << 0.0;
+    QTest::newRow("loteria") << "loteria"
+                             << "loteria" << 0.0;
+    QTest::newRow("both boards mid-slide") << "doble"
+                                           << "both-boards-mid-slide" << 0.5;
+}
+
+void RenderScreensTest::boards() {
+    QFETCH(QString, stored);
+    QFETCH(QString, name);
+    QFETCH(double, slide);
+    const QSize size(1280, 720);
+    auto app = AppHarness::withTicksByHand();
+    app->store(QStringLiteral("loggedIn2"), true);
+    app->store(QStringLiteral("selectedScreen2"), stored);
+    QVERIFY(app->launch(size));
+    QVERIFY(app->waitForStack());
+    QQuickItem* screen = app->topItem();
+    if (slide > 0) {
+        QQuickItem* view = AppHarness::find(screen, QStringLiteral("boardPages"));
+        QVERIFY(view);
+        QTRY_COMPARE(view->width(), qreal(size.width()));
+        view->setProperty("contentX", slide * view->width());
+        QTRY_COMPARE(boardsUnder(screen).size(), 2);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(boardsFilled(screen), 10'000);
+    QQuickItem* view = AppHarness::find(screen, QStringLiteral("boardPages"));
+    if (view) {
+        // Held where the test put it, as a hand holding a drag would.
+        view->setProperty("contentX", slide * view->width());
+        QTRY_COMPARE(view->property("contentX").toReal(), slide * view->width());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(picturesSettled(screen), 10'000);
+    if (view)
+        QCOMPARE(view->property("contentX").toReal(), slide * view->width());
+
+    const QImage image = app->window()->grabWindow();
+    keep(image, name);
+    QCOMPARE(image.size(), size);
+    QVERIFY(distinctColours(image) > 20);
+    // The white header bar at the top.
+    QVERIFY(sameColour(image.pixelColor(size.width() / 4, size.height() / 28), Qt::white));
 }
 
 QTEST_MAIN(RenderScreensTest)

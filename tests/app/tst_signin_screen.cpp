@@ -54,6 +54,16 @@ QStringList textsUnder(QQuickItem* item) {
     return out;
 }
 
+// How many visible items at or below item read exactly text.
+int visibleTimes(QQuickItem* item, const QString& text) {
+    if (!item || !item->isVisible() || item->opacity() <= 0)
+        return 0;
+    int n = item->property("text").toString() == text ? 1 : 0;
+    for (QQuickItem* child : item->childItems())
+        n += visibleTimes(child, text);
+    return n;
+}
+
 QQuickItem* popupItemOf(QObject* popup) {
     // A popup's visual item is the parent of its background and content.
     auto* content = popup ? popup->property("contentItem").value<QQuickItem*>() : nullptr;
@@ -88,6 +98,8 @@ private slots:
 
     void firstLaunchShowsEmptyFields();
     void enterEndsEditingWithoutSigningIn();
+    void fieldLabelRestsInsideAndRisesAbove_data();
+    void fieldLabelRestsInsideAndRisesAbove();
     void refusalShowsTheServiceText_data();
     void refusalShowsTheServiceText();
     void fieldsReachTheServiceAsTyped_data();
@@ -181,13 +193,18 @@ void SignInScreenTest::firstLaunchShowsEmptyFields() {
     QCOMPARE(m_app->depth(), 1);
     QCOMPARE(userField()->property("text").toString(), QString());
     QCOMPARE(passwordField()->property("text").toString(), QString());
-    QCOMPARE(userField()->property("placeholderText").toString(), QStringLiteral("Usuario"));
-    QCOMPARE(passwordField()->property("placeholderText").toString(), QStringLiteral("Contraseña"));
+    // At rest the labels stand in the fields; no hint repeats them.
+    QCOMPARE(userField()->property("placeholderText").toString(), QString());
+    QCOMPARE(passwordField()->property("placeholderText").toString(), QString());
     const QStringList texts = textsUnder(m_screen);
     for (const QString& expected :
          {QStringLiteral("RESULTADOS DE LOTERÍAS"), QStringLiteral("Versión 1.0.11"),
           QStringLiteral("Iniciar sesión"), QStringLiteral("Empecemos")})
         QVERIFY2(texts.contains(expected), qPrintable(expected));
+    // Line height 1.0: the heading's line box is its font size.
+    QQuickItem* heading = AppHarness::find(m_screen, QStringLiteral("heading"));
+    QVERIFY(heading);
+    QCOMPARE(heading->height(), qreal(heading->property("font").value<QFont>().pixelSize()));
 
     constexpr int normal = 0;   // TextInput.Normal
     constexpr int password = 2; // TextInput.Password
@@ -221,6 +238,65 @@ void SignInScreenTest::enterEndsEditingWithoutSigningIn() {
     QTRY_COMPARE(dialogs().size(), 1);
     QCOMPARE(signIns(m_app->service()).size(), 1);
     QCOMPARE(m_app->stored(QStringLiteral("loggedIn2")), QVariant());
+}
+
+void SignInScreenTest::fieldLabelRestsInsideAndRisesAbove_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QSize>("size");
+    for (const QSize size : {QSize(1920, 1080), QSize(1280, 720), QSize(1024, 768)}) {
+        const QString at = QStringLiteral(" %1x%2").arg(size.width()).arg(size.height());
+        QTest::newRow(qPrintable("user" + at)) << "userField"
+                                               << "Usuario" << size;
+        QTest::newRow(qPrintable("password" + at)) << "passwordField"
+                                                   << "Contraseña" << size;
+    }
+}
+
+void SignInScreenTest::fieldLabelRestsInsideAndRisesAbove() {
+    QFETCH(QString, field);
+    QFETCH(QString, label);
+    QFETCH(QSize, size);
+    QVERIFY(launchSignIn(size));
+    auto* input = m_screen->property(qPrintable(field)).value<QQuickItem*>();
+    QVERIFY(input);
+    QQuickItem* box = input->parentItem();
+    QQuickItem* caption = AppHarness::find(box, QStringLiteral("fieldLabel"));
+    QVERIFY(caption);
+    const auto inside = [&] { return sceneRect(input).contains(sceneRect(caption)); };
+    const auto above = [&] {
+        return sceneRect(caption).bottom() <= sceneRect(input).top() + 0.5 &&
+               sceneRect(box).contains(sceneRect(caption));
+    };
+
+    // At rest: once, inside the empty field.
+    QCOMPARE(visibleTimes(box, label), 1);
+    QVERIFY(inside());
+
+    // Focused and empty: the label above, the hint in the field.
+    AppHarness::click(input);
+    QTRY_VERIFY(input->hasActiveFocus());
+    QTRY_VERIFY(above());
+    QCOMPARE(input->property("placeholderText").toString(), label);
+    QCOMPARE(visibleTimes(box, label), 2);
+
+    // With text: the label stays above, the hint is gone, also once editing ends.
+    QTest::keyClick(m_app->window(), Qt::Key_A);
+    QTest::keyClick(m_app->window(), Qt::Key_B);
+    QCOMPARE(visibleTimes(box, label), 1);
+    QTest::keyClick(m_app->window(), Qt::Key_Return);
+    QVERIFY(!input->hasActiveFocus());
+    QVERIFY(above());
+    QCOMPARE(visibleTimes(box, label), 1);
+
+    // Emptied and left: back inside.
+    AppHarness::click(input);
+    QTest::keyClick(m_app->window(), Qt::Key_Backspace);
+    QTest::keyClick(m_app->window(), Qt::Key_Backspace);
+    QTest::keyClick(m_app->window(), Qt::Key_Return);
+    QCOMPARE(input->property("text").toString(), QString());
+    QTRY_VERIFY(inside());
+    QCOMPARE(visibleTimes(box, label), 1);
 }
 
 void SignInScreenTest::refusalShowsTheServiceText_data() {

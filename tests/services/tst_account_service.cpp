@@ -210,6 +210,57 @@ private slots:
         }
     }
 
+    // A redirect is never followed and a proxy challenge is not one: both are refusals, with the
+    // answer's text, or the fallback text when it carries none.
+    void redirectAndProxyStatusesAreRefusals_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("location"); // empty: no Location header
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("shown");
+        const QByteArray moved = R"({"response":"Servicio mudado"})";
+        const QByteArray plain = R"({"x":1})";
+        for (const int status : {301, 302, 307, 308}) {
+            const QByteArray code = QByteArray::number(status);
+            QTest::newRow(code + ", Location, text")
+                << status << "/api/elsewhere" << moved << "Servicio mudado";
+            QTest::newRow(code + ", Location, no text")
+                << status << "/api/elsewhere" << plain << kFallback;
+            QTest::newRow(code + ", no Location, text")
+                << status << "" << moved << "Servicio mudado";
+            QTest::newRow(code + ", no Location, no text") << status << "" << plain << kFallback;
+        }
+        QTest::newRow("302, absolute Location to the same origin")
+            << 302 << "{base}/api/elsewhere" << moved << "Servicio mudado";
+        QTest::newRow("302, Location to another host")
+            << 302 << "https://otro.example/api/signin" << moved << "Servicio mudado";
+        QTest::newRow("407, text") << 407 << "" << QByteArray(R"({"response":"Proxy"})") << "Proxy";
+        QTest::newRow("407, no text") << 407 << "" << plain << kFallback;
+    }
+    void redirectAndProxyStatusesAreRefusals() {
+        QFETCH(int, status);
+        QFETCH(QString, location);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, shown);
+        // Were the redirect followed, this answer would sign the display in.
+        m_server->script("/api/elsewhere", ScriptedAnswer::json(R"({"data":[{"id":"u-9"}]})"));
+        ScriptedAnswer answer = ScriptedAnswer::json(body.toStdString(), status);
+        if (!location.isEmpty()) {
+            location.replace("{base}", m_server->baseUrl().toString());
+            answer.headers = {{"Location", location.toStdString()}};
+        }
+        AccountService service(*m_http, m_server->baseUrl(), settings(),
+                               m_periods.accountDeadlineMs);
+        Outcome seen(service);
+        signInAgainst(answer, service, seen);
+
+        QVERIFY2(seen.signInFailed.isEmpty(),
+                 qPrintable(seen.signInFailed.value(0).value(0).toString()));
+        QCOMPARE(seen.refused.size(), 1);
+        QCOMPARE(seen.refused.at(0).at(0).toString(), shown);
+        QCOMPARE(m_server->requestCount(), 1u);
+        QCOMPARE(Stored::now(), (Stored{"false", "", ""}));
+    }
+
     // None of these shows anything or stores anything.
     void unusableAnswers_data() {
         QTest::addColumn<int>("status");

@@ -154,6 +154,8 @@ private slots:
         QTest::newRow("401") << 401 << QByteArray("{\"response\":\"no\"}")
                              << QByteArray("application/json");
         QTest::newRow("404") << 404 << QByteArray("missing") << QByteArray("text/html");
+        QTest::newRow("407") << 407 << QByteArray("{\"response\":\"proxy\"}")
+                             << QByteArray("application/json");
         QTest::newRow("500") << 500 << QByteArray("boom") << QByteArray("text/plain");
         QTest::newRow("503") << 503 << QByteArray("later") << QByteArray("text/plain");
         QTest::newRow("no type") << 200 << QByteArray("{}") << QByteArray();
@@ -330,6 +332,40 @@ private slots:
             QVERIFY(!capture.result.ok);
             QCOMPARE(server.requestCount(), 1u);
         }
+    }
+
+    // Asked not to follow, the client hands back the 3xx answer itself, Location or not.
+    void postWithoutRedirects_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("location"); // empty: no Location header
+        for (const int status : {301, 302, 303, 307, 308}) {
+            const QByteArray code = QByteArray::number(status);
+            QTest::newRow(code + ", same origin") << status << "/final";
+            QTest::newRow(code + ", another host") << status << "https://otro.example/final";
+            QTest::newRow(code + ", no Location") << status << "";
+        }
+    }
+    void postWithoutRedirects() {
+        QFETCH(int, status);
+        QFETCH(QString, location);
+        LocalServer server;
+        QVERIFY(server.start());
+        ScriptedAnswer redirect = ScriptedAnswer::json("{\"moved\":1}", status);
+        if (!location.isEmpty())
+            redirect.headers = {{"Location", location.toStdString()}};
+        server.script("/start", redirect);
+        server.script("/final", ScriptedAnswer::json("{\"final\":1}"));
+
+        HttpClient client;
+        Capture capture;
+        client.post(server.url("/start"), "a=1", "application/x-www-form-urlencoded", 5000, this,
+                    capture.callback(), HttpClient::kDefaultMaxBody, HttpClient::Redirects::None);
+        QTRY_COMPARE(capture.calls, 1);
+        QVERIFY2(capture.result.ok, qPrintable(capture.result.error));
+        QCOMPARE(capture.result.status, status);
+        QCOMPARE(capture.result.body, QByteArray("{\"moved\":1}"));
+        QCOMPARE(server.requestCount(), 1u);
+        QTRY_VERIFY(noRepliesLeft(client));
     }
 
     void deadline_data() {

@@ -33,15 +33,11 @@ PanelCard {
             }
         }
 
-        Text {
+        FitText {
             objectName: "lotteryName"
             width: parent.width
             text: panel.name
-            font.family: Look.panelFont
-            font.bold: true
             font.pixelSize: Math.max(1, panel.h / panel.nameFontDivisor)
-            horizontalAlignment: Text.AlignHCenter
-            elide: Text.ElideRight
         }
 
         Item {

@@ -27,15 +27,11 @@ PanelCard {
             }
         }
 
-        Text {
+        FitText {
             objectName: "lotteryName"
             width: parent.width
             text: panel.name
-            font.family: Look.panelFont
-            font.bold: true
             font.pixelSize: Math.max(1, panel.h / 35)
-            horizontalAlignment: Text.AlignHCenter
-            elide: Text.ElideRight
         }
 
         Item {
@@ -94,11 +90,12 @@ PanelCard {
                     Layout.preferredWidth: panel.w / 30
                     Layout.fillHeight: true
 
-                    Text {
-                        anchors.centerIn: parent
+                    FitText {
+                        objectName: "value"
+                        anchors.fill: parent
+                        anchors.leftMargin: 2
+                        anchors.rightMargin: 2
                         text: line.modelData.hora
-                        font.family: Look.panelFont
-                        font.bold: true
                         font.pixelSize: Math.max(1, panel.w / 140)
                     }
                 }

@@ -16,20 +16,14 @@ LineCell {
         y: cell.topGap
         width: cell.width
 
-        Text {
+        FitText {
             width: parent.width
-            horizontalAlignment: Text.AlignHCenter
             text: cell.letters
-            font.family: Look.panelFont
-            font.bold: true
             font.pixelSize: Math.max(1, cell.fontSize)
         }
-        Text {
+        FitText {
             width: parent.width
-            horizontalAlignment: Text.AlignHCenter
             text: cell.digits
-            font.family: Look.panelFont
-            font.bold: true
             font.pixelSize: Math.max(1, cell.fontSize)
         }
     }

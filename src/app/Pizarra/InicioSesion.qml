@@ -146,12 +146,16 @@ Rectangle {
                     }
 
                     Text {
+                        objectName: "heading"
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: "Iniciar sesión"
                         font.family: Look.displayFont
                         font.bold: true
                         font.pixelSize: Math.max(1, screen.h / 19)
-                        lineHeight: 1.0
+                        // Line height 1.0: the line box is the font size, not the font's taller
+                        // natural line.
+                        height: font.pixelSize
+                        verticalAlignment: Text.AlignVCenter
                         color: Look.title
                     }
 
@@ -211,7 +215,6 @@ Rectangle {
                             font.family: Look.formFont
                             font.bold: true
                             font.pixelSize: Math.max(1, screen.h / 50)
-                            lineHeight: 1.0
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
                         }

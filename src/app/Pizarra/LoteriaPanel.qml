@@ -28,23 +28,18 @@ Rectangle {
             border.width: 1
             radius: 10
 
-            Text {
+            FitText {
                 id: name
 
                 objectName: "lotteryName"
                 anchors.left: parent.left
                 anchors.right: logo.left
                 anchors.leftMargin: 6
+                anchors.rightMargin: 4
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.panel.name
-                font.family: Look.panelFont
-                font.bold: true
                 font.pixelSize: Math.max(1, root.h / root.panel.titleDivisor)
                 horizontalAlignment: Text.AlignLeft
-                verticalAlignment: Text.AlignVCenter
-                wrapMode: Text.WordWrap
-                maximumLineCount: 2
-                elide: Text.ElideRight
             }
 
             AssetImage {
@@ -113,13 +108,14 @@ Rectangle {
                         Layout.preferredWidth: 1
                         Layout.preferredHeight: text.implicitHeight + 2 * pad
 
-                        Text {
+                        FitText {
                             id: text
 
-                            anchors.centerIn: parent
+                            objectName: "value"
+                            anchors.fill: parent
+                            anchors.leftMargin: 4
+                            anchors.rightMargin: 4
                             text: cell.modelData
-                            font.family: Look.panelFont
-                            font.bold: true
                             font.pixelSize: Math.max(1, root.h / 50)
                         }
                     }

@@ -3,6 +3,8 @@ import Pizarra
 
 // Five pages abreast, snapping, no space before the first or after the last. Reports every page it
 // reaches, whether by its own animation or by a drag, and animates to a page when the board asks.
+// It always ends on a page that exists and stands exactly on it, whatever the panel count or size
+// does meanwhile.
 ListView {
     id: strip
 
@@ -10,7 +12,10 @@ ListView {
 
     readonly property real pageWidth: width / boardState.panelsAbreast
     property int reportedPage: 0
-    // True while animateTo measures its target: those moves are not pages reached.
+    // The page the strip stands on, or is sliding to.
+    property int targetPage: 0
+    readonly property bool sliding: pager.running
+    // True while the strip measures a page's position: those moves are not pages reached.
     property bool measuring: false
 
     orientation: ListView.Horizontal
@@ -26,20 +31,48 @@ ListView {
     }
 
     // The strip cannot pass its last reachable page.
-    function animateTo(page: int) {
-        const target = Math.max(0, Math.min(page, boardState.lastReachablePage));
+    function reachable(page: int): int {
+        return Math.max(0, Math.min(page, boardState.lastReachablePage));
+    }
+
+    // The contentX that puts page at the left edge; the strip does not move.
+    function xOfPage(page: int): real {
         const from = contentX;
         measuring = true;
-        positionViewAtIndex(target, ListView.Beginning);
+        positionViewAtIndex(page, ListView.Beginning);
         const to = contentX;
         contentX = from;
         measuring = false;
-        if (to === from)
-            return;
+        return to;
+    }
+
+    function slideTo(to: real) {
         pager.stop();
-        pager.from = from;
+        pager.from = contentX;
         pager.to = to;
         pager.start();
+    }
+
+    function animateTo(page: int) {
+        targetPage = reachable(page);
+        const to = xOfPage(targetPage);
+        if (to !== contentX)
+            slideTo(to);
+    }
+
+    // After a change of panel count or of size: a running slide is retargeted to a page that
+    // exists, a strip at rest is put exactly on its (clamped) page.
+    function settle() {
+        if (count === 0)
+            return;
+        targetPage = reachable(targetPage);
+        const to = xOfPage(targetPage);
+        if (pager.running) {
+            if (pager.to !== to)
+                slideTo(to);
+        } else if (contentX !== to) {
+            contentX = to;
+        }
     }
 
     onContentXChanged: {
@@ -51,8 +84,24 @@ ListView {
             boardState.pageReached(page);
         }
     }
-    onCountChanged: if (count === 0)
-        reportedPage = 0
+    // A drag moves the strip too: where it comes to rest is its page.
+    onMovementEnded: targetPage = reachable(pageAt(contentX))
+    onCountChanged: {
+        if (count === 0) {
+            reportedPage = 0;
+            targetPage = 0;
+        }
+        settleSoon.restart();
+    }
+    onWidthChanged: settleSoon.restart()
+
+    // Once the delegates have taken the new count or width.
+    Timer {
+        id: settleSoon
+
+        interval: 0
+        onTriggered: strip.settle()
+    }
 
     NumberAnimation {
         id: pager

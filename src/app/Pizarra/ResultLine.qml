@@ -23,11 +23,12 @@ Item {
         width: Math.max(0, line.third - 2 * line.w / 100)
         height: line.h / 20
 
-        Text {
-            anchors.centerIn: parent
+        FitText {
+            objectName: "value"
+            anchors.fill: parent
+            anchors.leftMargin: 2
+            anchors.rightMargin: 2
             text: line.modelData.hora
-            font.family: Look.panelFont
-            font.bold: true
             font.pixelSize: Math.max(1, line.w / 100)
         }
     }
@@ -41,20 +42,18 @@ Item {
 
         Column {
             anchors.centerIn: parent
+            width: parent.width - 4
             height: line.w / 36
 
-            Text {
-                anchors.horizontalCenter: parent.horizontalCenter
+            FitText {
+                width: parent.width
                 text: line.modelData.numero
-                font.family: Look.panelFont
-                font.bold: true
                 font.pixelSize: Math.max(1, line.w / 105)
             }
-            Text {
-                anchors.horizontalCenter: parent.horizontalCenter
+            FitText {
+                objectName: "animalName"
+                width: parent.width
                 text: line.modelData.nombre
-                font.family: Look.panelFont
-                font.bold: true
                 font.pixelSize: Math.max(1, line.modelData.smallName ? line.w / 200 : line.w / 150)
             }
         }

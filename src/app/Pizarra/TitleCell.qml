@@ -12,17 +12,14 @@ Rectangle {
     radius: 5
     implicitHeight: label.implicitHeight + 4
 
-    Text {
+    FitText {
         id: label
 
         anchors.fill: parent
+        anchors.leftMargin: 2
+        anchors.rightMargin: 2
         text: cell.text
         color: "white"
-        font.family: Look.panelFont
-        font.bold: true
         font.pixelSize: Math.max(1, cell.fontSize)
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
     }
 }
