@@ -284,7 +284,10 @@ void AnimalitosBoardTest::carouselPanelShowsItsDraws() {
 
     const QString dir = qEnvironmentVariable("PIZARRA_RENDER_DIR");
     if (!dir.isEmpty()) {
-        QTest::qWait(600);
+        // A drawn frame of the settled panel, for the saved rendering only.
+        QSignalSpy drawn(m_app->window(), &QQuickWindow::frameSwapped);
+        m_app->window()->update();
+        QTRY_VERIFY(drawn.count() > 0);
         m_app->window()->grabWindow().save(dir + QStringLiteral("/animalitos-carousel.png"));
     }
 }

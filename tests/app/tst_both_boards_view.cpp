@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QNetworkAccessManager>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 
 using pizarra::demo::ScriptedAnswer;
@@ -230,7 +231,10 @@ void BothBoardsViewTest::renderMidSlide() {
     QTRY_VERIFY(boardPage("loteriaPage")->findChild<LoteriaState*>()->panelCount() > 0);
     const QString dir = qEnvironmentVariable("PIZARRA_RENDER_DIR");
     if (!dir.isEmpty()) {
-        QTest::qWait(300); // pictures settle: only for the saved rendering, nothing is compared
+        // A drawn frame of the settled view, for the saved rendering only.
+        QSignalSpy drawn(m_app->window(), &QQuickWindow::frameSwapped);
+        m_app->window()->update();
+        QTRY_VERIFY(drawn.count() > 0);
         m_app->window()->grabWindow().save(QDir(dir).filePath("both-boards-1920x1080.png"));
     }
 
