@@ -2,6 +2,8 @@
 
 #include "animalitos_state.h"
 #include "app_setup.h"
+#include "freed_memory.h"
+#include "gl_probe.h"
 #include "renderer_setup.h"
 
 #include <QCoreApplication>
@@ -17,13 +19,21 @@
 
 Q_IMPORT_QML_PLUGIN(PizarraPlugin)
 
-void BoardSession::prepareProcess() {
+std::unique_ptr<ChildProbe> BoardSession::prepareProcess(int argc, char** argv) {
     const bool display = qEnvironmentVariableIsSet("DISPLAY") ||
                          qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
                          qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
     if (!display)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    pizarra::keepLargeBlocksApart();
+    if (offscreen())
+        return nullptr;
+    return startOpenGlProbe(argc, argv);
+}
+
+bool BoardSession::offscreen() {
+    return qgetenv("QT_QPA_PLATFORM") == QByteArrayLiteral("offscreen");
 }
 
 BoardSession::BoardSession(Options options) : m_options(std::move(options)) {}
@@ -42,9 +52,6 @@ bool BoardSession::start() {
     QStandardPaths::setTestModeEnabled(true);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
     pizarra::installLogFile();
-    // The same choice as pizarra's (--renderer auto).
-    applyRendererChoice(pizarra::RendererRequest::Auto,
-                        qgetenv("QT_QPA_PLATFORM") == QByteArrayLiteral("offscreen"));
 
     const pizarra::Periods periods =
         m_options.periods ? *m_options.periods : pizarra::Periods{}.scaledDown(m_options.speedup);
@@ -65,6 +72,7 @@ bool BoardSession::start() {
 
     m_engine = std::make_unique<QQmlApplicationEngine>();
     pizarra::setUpEngine(*m_engine, *m_root);
+    applyRendererChoice(pizarra::RendererRequest::Auto, offscreen(), m_options.rendererProbe);
     m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Pizarra/Main.qml")));
     m_window = m_engine->rootObjects().isEmpty()
                    ? nullptr

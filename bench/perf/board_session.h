@@ -17,6 +17,7 @@
 
 class QQmlApplicationEngine;
 class BoardState;
+class ChildProbe;
 
 // A board shown the way `pizarra --demo` shows it (the same engine set-up, Main.qml, start-up
 // gate and in-process demo service), on a display signed in to the given board, with settings
@@ -30,10 +31,13 @@ public:
         double speedup = 1.0;
         // Replaces the (sped-up) periods whole, for measurements that drive the ticks by hand.
         std::optional<pizarra::Periods> periods;
+        // From prepareProcess: the renderer is chosen as pizarra chooses it (--renderer auto).
+        ChildProbe* rendererProbe = nullptr;
     };
 
-    // What pizarra's main does before the application object exists (no display: offscreen).
-    static void prepareProcess();
+    // What pizarra's main does before the application object exists (no display: offscreen),
+    // with the OpenGL probe it starts then (nothing offscreen); give it to Options.
+    static std::unique_ptr<ChildProbe> prepareProcess(int argc, char** argv);
 
     explicit BoardSession(Options options);
     ~BoardSession();
@@ -62,6 +66,7 @@ public:
     }
 
 private:
+    static bool offscreen();
     static void collect(QQuickItem* item, const std::function<void(QObject*)>& take);
 
     Options m_options;

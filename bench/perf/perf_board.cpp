@@ -20,6 +20,7 @@
 
 #include "board_session.h"
 #include "board_slides.h"
+#include "child_probe.h"
 #include "figures.h"
 #include "refresh_timing.h"
 #include "watched_board.h"
@@ -70,7 +71,7 @@ int run(const BoardSession::Options& options, int seconds) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    BoardSession::prepareProcess();
+    const std::unique_ptr<ChildProbe> rendererProbe = BoardSession::prepareProcess(argc, argv);
     QGuiApplication app(argc, argv);
 
     QCommandLineParser parser;
@@ -93,6 +94,7 @@ int main(int argc, char* argv[]) {
     parser.process(app);
 
     BoardSession::Options options;
+    options.rendererProbe = rendererProbe.get();
     options.board = parser.value(boardOption);
     options.speedup = parser.value(speedupOption).toDouble();
     const QStringList size = parser.value(sizeOption).split(QLatin1Char('x'));

@@ -2,6 +2,8 @@
 #include "app_root.h"
 #include "app_setup.h"
 #include "demo_service.h"
+#include "freed_memory.h"
+#include "gl_probe.h"
 #include "kiosk_mode.h"
 #include "log_categories.h"
 #include "pizarra_version.h"
@@ -56,6 +58,7 @@ void signInDemoDisplay(pizarra::DeviceSettings& settings) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    pizarra::keepLargeBlocksApart();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -80,6 +83,12 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (headless && options.screenshotFile.isEmpty())
         options.screenshotFile = QStringLiteral("pizarra-screenshot.png");
+    const bool offscreen = headless || !options.screenshotFile.isEmpty();
+    // The probe forks, so it starts before the application object and its threads; it runs
+    // while the board gets ready and is waited for only before the window is made.
+    std::unique_ptr<ChildProbe> glProbe;
+    if (options.renderer == pizarra::RendererRequest::Auto && !offscreen)
+        glProbe = startOpenGlProbe(argc, argv);
 
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QGuiApplication app(argc, argv);
@@ -88,7 +97,6 @@ int main(int argc, char* argv[]) {
                                                       : QStringLiteral("pizarra"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(pizarra::kVersion));
     pizarra::installLogFile();
-    applyRendererChoice(options.renderer, headless || !options.screenshotFile.isEmpty());
 
     std::unique_ptr<pizarra::demo::DemoService> demo;
     AppRoot::Config config;
@@ -130,6 +138,8 @@ int main(int argc, char* argv[]) {
 
     QQmlApplicationEngine engine;
     pizarra::setUpEngine(engine, root);
+    applyRendererChoice(options.renderer, offscreen, glProbe.get());
+    glProbe.reset();
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Pizarra/Main.qml")));
     auto* window = engine.rootObjects().isEmpty()
                        ? nullptr

@@ -6,14 +6,19 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
-pizarra::RendererDecision applyRendererChoice(pizarra::RendererRequest request, bool offscreen) {
+pizarra::RendererDecision applyRendererChoice(pizarra::RendererRequest request, bool offscreen,
+                                              ChildProbe* probe) {
     pizarra::RendererDecision decision;
     if (offscreen) {
         decision = {true, QStringLiteral("software: rendering offscreen")};
     } else {
-        const std::optional<QString> renderer =
-            request == pizarra::RendererRequest::Auto ? probeOpenGlRenderer() : std::nullopt;
-        decision = pizarra::chooseRenderer(request, renderer);
+        OpenGlProbeResult found;
+        if (request == pizarra::RendererRequest::Auto && probe) {
+            found = openGlProbeResult(*probe, kOpenGlProbeDeadline);
+            if (!found.failure.isEmpty())
+                qCWarning(lcApp).noquote() << "the OpenGL probe failed:" << found.failure;
+        }
+        decision = pizarra::chooseRenderer(request, found.renderer);
     }
     QQuickWindow::setGraphicsApi(decision.software ? QSGRendererInterface::Software
                                                    : QSGRendererInterface::OpenGL);

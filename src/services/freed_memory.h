@@ -1,9 +1,32 @@
 #pragma once
 
+#include <QObject>
+#include <QTimer>
+
 namespace pizarra {
 
 // Hands memory that the process has freed back to the system where the C library allows it
 // (glibc keeps freed blocks of other threads' arenas otherwise). A no-op elsewhere.
 void returnFreedMemory();
+
+// Makes the C library give every large block a mapping of its own, returned to the system as
+// soon as it is freed. glibc otherwise raises that threshold after the first large blocks are
+// freed and then carves pictures and documents out of the heap, which it rarely shrinks. Call
+// once, first thing in main.
+void keepLargeBlocksApart();
+
+// Returns freed memory a moment after a burst of work (a rebuilt board, a new picture), once
+// what that work dropped has been deleted; bursts that come close together share one return.
+class FreedMemoryReturn : public QObject {
+    Q_OBJECT
+public:
+    explicit FreedMemoryReturn(QObject* parent = nullptr);
+
+    // A burst of work has just ended.
+    void afterBurst();
+
+private:
+    QTimer m_timer;
+};
 
 } // namespace pizarra

@@ -3,6 +3,7 @@
 
 #include "support_e2e.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -14,16 +15,34 @@ namespace {
 
 constexpr QSize kScreen(1920, 1080);
 
-// Corners of the screen that a window of the default 1280x720 size at the origin leaves bare:
-// on a board covering the screen the top right is its white header bar, the bottom corners its
-// background.
-bool boardCovers(const QImage& image) {
-    if (image.size() != kScreen)
+// Whether a board of the given size at the origin is drawn: its top right is its white header
+// bar, its bottom corners its background. Checked for the whole screen, it tells a board covering
+// the screen from a window of the default 1280x720 size in a corner.
+bool boardDrawn(const QImage& image, QSize board) {
+    if (image.width() < board.width() || image.height() < board.height())
         return false;
-    const int right = kScreen.width() - 3;
-    const int bottom = kScreen.height() - 3;
+    const int right = board.width() - 3;
+    const int bottom = board.height() - 3;
     return image.pixel(right, 2) == e2e::kWhite && image.pixel(2, bottom) == e2e::kBackground &&
            image.pixel(right, bottom) == e2e::kBackground;
+}
+
+bool boardCovers(const QImage& image) {
+    return image.size() == kScreen && boardDrawn(image, kScreen);
+}
+
+// The graphics driver's libraries in a process's memory map.
+QStringList driverLibraries(qint64 pid) {
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {QStringLiteral("(no memory map)")};
+    QStringList found;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        if (line.contains("libLLVM") || line.contains("_dri.so") || line.contains("libgallium"))
+            found << QString::fromLocal8Bit(line.mid(line.lastIndexOf(' ') + 1));
+    }
+    found.removeDuplicates();
+    return found;
 }
 
 QImage screenImage() {
@@ -67,6 +86,32 @@ private slots:
         const QImage image(shot);
         QCOMPARE(image.size(), kScreen);
         QVERIFY(boardCovers(image.convertToFormat(QImage::Format_RGB32)));
+    }
+
+    // The X server's only OpenGL is Mesa's software rasteriser: the board draws in software, and
+    // the probe that found out ran in a process of its own, so the driver (a whole LLVM, tens of
+    // megabytes) never entered the board's memory.
+    void softwareRasteriserStaysOutOfTheBoard() {
+        e2e::Device device;
+        QVERIFY(device.isValid());
+        QProcessEnvironment env = device.environment();
+        env.insert(u"QT_QPA_PLATFORM"_qs, u"xcb"_qs);
+        QProcess pizarra;
+        pizarra.setProcessEnvironment(env);
+        pizarra.start(e2e::kPizarra, {u"--demo"_qs});
+        QVERIFY(pizarra.waitForStarted(30'000));
+        QString log;
+        QTRY_VERIFY_WITH_TIMEOUT((log += QString::fromLocal8Bit(pizarra.readAllStandardError()),
+                                  boardDrawn(screenImage(), QSize(1280, 720)) ||
+                                      pizarra.state() == QProcess::NotRunning),
+                                 60'000);
+        QVERIFY2(pizarra.state() == QProcess::Running, qPrintable(log));
+        QVERIFY2(log.contains(u"renderer: software: OpenGL is a software rasteriser (llvmpipe"_qs),
+                 qPrintable(log));
+        const QStringList loaded = driverLibraries(pizarra.processId());
+        pizarra.terminate();
+        QVERIFY(pizarra.waitForFinished(30'000));
+        QVERIFY2(loaded.isEmpty(), qPrintable(loaded.join(u", "_qs)));
     }
 };
 

@@ -7,17 +7,17 @@ Item {
 
     required property url source
 
-    AnimatedImage {
-        id: placeholder
-
+    // Only while the picture loads: an animated image keeps its own decoder and frames, and
+    // a board holds dozens of pictures.
+    Loader {
         objectName: "loadingPlaceholder"
-        anchors.centerIn: parent
-        height: parent.height
-        width: parent.width
-        fillMode: Image.PreserveAspectFit
-        source: Product.loadingImage
-        playing: visible
-        visible: picture.opacity < 1
+        anchors.fill: parent
+        active: picture.opacity < 1
+
+        sourceComponent: AnimatedImage {
+            fillMode: Image.PreserveAspectFit
+            source: Product.loadingImage
+        }
     }
 
     AssetImage {

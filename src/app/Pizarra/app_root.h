@@ -2,6 +2,7 @@
 
 #include "account_service.h"
 #include "device_settings.h"
+#include "freed_memory.h"
 #include "http_client.h"
 #include "navigator.h"
 #include "periods.h"
@@ -45,6 +46,7 @@ public:
     const pizarra::Periods& periods() const { return m_config.periods; }
     QUrl baseUrl() const { return m_config.baseUrl; }
     Navigator& navigator() { return m_navigator; }
+    pizarra::FreedMemoryReturn& freedMemory() { return m_freedMemory; }
     int animationMs() const { return m_config.periods.animationMs; }
 
     // The log-out sequence. It belongs to the display, not to the board that started it, so it
@@ -60,4 +62,5 @@ private:
     pizarra::DeviceSettings m_settings;
     Navigator m_navigator;
     pizarra::AccountService m_logOut;
+    pizarra::FreedMemoryReturn m_freedMemory;
 };

@@ -64,6 +64,8 @@ void BoardState::build() {
     nuevoWidget();
     m_bannerUrl = pizarra::bannerUrl(m_publicidad, m_currentAd);
     emit built();
+    // A rebuild drops delegates, texts and pictures; weeks of them must not pile up as heap.
+    m_root->freedMemory().afterBurst();
 }
 
 void BoardState::refreshTick() {
