@@ -4,6 +4,7 @@
 #include "app_setup.h"
 #include "freed_memory.h"
 #include "gl_probe.h"
+#include "graphics_device.h"
 #include "renderer_setup.h"
 
 #include <QCoreApplication>
@@ -27,7 +28,7 @@ std::unique_ptr<ChildProbe> BoardSession::prepareProcess(int argc, char** argv) 
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     pizarra::keepLargeBlocksApart();
-    if (offscreen())
+    if (offscreen() || !hasGraphicsDevice())
         return nullptr;
     return startOpenGlProbe(argc, argv);
 }
@@ -72,7 +73,7 @@ bool BoardSession::start() {
 
     m_engine = std::make_unique<QQmlApplicationEngine>();
     pizarra::setUpEngine(*m_engine, *m_root);
-    applyRendererChoice(pizarra::RendererRequest::Auto, offscreen(), m_options.rendererProbe);
+    applyRendererChoice(m_options.renderer, offscreen(), m_options.rendererProbe);
     m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Pizarra/Main.qml")));
     m_window = m_engine->rootObjects().isEmpty()
                    ? nullptr

@@ -3,6 +3,7 @@
 #include "app_root.h"
 #include "demo_service.h"
 #include "periods.h"
+#include "renderer_choice.h"
 
 #include <QSize>
 #include <QString>
@@ -31,7 +32,8 @@ public:
         double speedup = 1.0;
         // Replaces the (sped-up) periods whole, for measurements that drive the ticks by hand.
         std::optional<pizarra::Periods> periods;
-        // From prepareProcess: the renderer is chosen as pizarra chooses it (--renderer auto).
+        // As pizarra's --renderer; auto chooses with the probe from prepareProcess.
+        pizarra::RendererRequest renderer = pizarra::RendererRequest::Auto;
         ChildProbe* rendererProbe = nullptr;
     };
 

@@ -6,6 +6,11 @@
 
 namespace perf {
 
+namespace {
+// The slide goal's "none over" figure.
+constexpr double kLongGapMs = 50;
+} // namespace
+
 void printFigure(const char* name, double value) {
     std::printf("@%s=%.2f\n", name, value);
     std::fflush(stdout);
@@ -20,6 +25,16 @@ void printSlides(const std::vector<std::int64_t>& swapsNs,
             each.push_back(slideFrames(swapsNs, start, durationNs));
     if (each.empty())
         return;
+    // Where the long gaps fall tells what stalls (a slide's start, its end, a refresh).
+    for (std::size_t i = 0; i < each.size(); ++i) {
+        double at = 0;
+        for (const double gap : each[i].gapsMs) {
+            at += gap;
+            if (gap > kLongGapMs)
+                std::fprintf(stderr, "slide %zu: a gap of %.0f ms ending %.0f ms after its start\n",
+                             i + 1, gap, at);
+        }
+    }
     const SlideSummary summary = summarize(each, durationNs);
     printFigure("slides", summary.slides);
     printFigure("slide_frames", summary.framesPerSlide);

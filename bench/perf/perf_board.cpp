@@ -16,7 +16,8 @@
 //   perf_board run --board B [--speedup F] [--seconds S]
 //       Just the board, every period divided by F (a sped-up day for memory soaks).
 //
-// Common option: --size WxH (default 1920x1080).
+// Common options: --size WxH (default 1920x1080), --renderer auto|software|opengl (default auto,
+// chosen as pizarra chooses).
 
 #include "board_session.h"
 #include "board_slides.h"
@@ -87,9 +88,13 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption secondsOption(QStringLiteral("seconds"),
                                            QStringLiteral("run time (0: until killed)"),
                                            QStringLiteral("s"), QStringLiteral("0"));
+    const QCommandLineOption rendererOption(QStringLiteral("renderer"),
+                                            QStringLiteral("auto, software or opengl"),
+                                            QStringLiteral("mode"), QStringLiteral("auto"));
     const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("window size"),
                                         QStringLiteral("WxH"), QStringLiteral("1920x1080"));
-    parser.addOptions({boardOption, countOption, speedupOption, secondsOption, sizeOption});
+    parser.addOptions(
+        {boardOption, countOption, speedupOption, secondsOption, sizeOption, rendererOption});
     parser.addHelpOption();
     parser.process(app);
 
@@ -100,6 +105,15 @@ int main(int argc, char* argv[]) {
     const QStringList size = parser.value(sizeOption).split(QLatin1Char('x'));
     options.size = QSize(size.value(0).toInt(), size.value(1).toInt());
     const int count = parser.value(countOption).toInt();
+    const QString renderer = parser.value(rendererOption);
+    if (renderer == QLatin1String("software"))
+        options.renderer = pizarra::RendererRequest::Software;
+    else if (renderer == QLatin1String("opengl"))
+        options.renderer = pizarra::RendererRequest::OpenGl;
+    else if (renderer != QLatin1String("auto")) {
+        std::fprintf(stderr, "perf_board: --renderer wants auto, software or opengl\n");
+        return 2;
+    }
     const QString mode = parser.positionalArguments().value(0);
     if (options.speedup <= 0 || options.size.isEmpty() || count <= 0) {
         std::fprintf(stderr, "perf_board: bad --speedup, --size or --count\n");

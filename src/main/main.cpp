@@ -4,6 +4,7 @@
 #include "demo_service.h"
 #include "freed_memory.h"
 #include "gl_probe.h"
+#include "graphics_device.h"
 #include "kiosk_mode.h"
 #include "log_categories.h"
 #include "pizarra_version.h"
@@ -87,7 +88,7 @@ int main(int argc, char* argv[]) {
     // The probe forks, so it starts before the application object and its threads; it runs
     // while the board gets ready and is waited for only before the window is made.
     std::unique_ptr<ChildProbe> glProbe;
-    if (options.renderer == pizarra::RendererRequest::Auto && !offscreen)
+    if (options.renderer == pizarra::RendererRequest::Auto && !offscreen && hasGraphicsDevice())
         glProbe = startOpenGlProbe(argc, argv);
 
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

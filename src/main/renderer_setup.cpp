@@ -17,6 +17,8 @@ pizarra::RendererDecision applyRendererChoice(pizarra::RendererRequest request, 
             found = openGlProbeResult(*probe, kOpenGlProbeDeadline);
             if (!found.failure.isEmpty())
                 qCWarning(lcApp).noquote() << "the OpenGL probe failed:" << found.failure;
+        } else if (request == pizarra::RendererRequest::Auto) {
+            qCInfo(lcApp) << "no graphics device: OpenGL could only be a software rasteriser";
         }
         decision = pizarra::chooseRenderer(request, found.renderer);
     }

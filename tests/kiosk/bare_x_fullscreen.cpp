@@ -1,6 +1,7 @@
 // The real pizarra --fullscreen on a bare X server (Xvfb, no window manager), as on a kiosk PC:
 // the window must cover the whole 1920x1080 screen, not stay at its default size in a corner.
 
+#include "graphics_device.h"
 #include "support_e2e.h"
 
 #include <QFile>
@@ -89,8 +90,8 @@ private slots:
     }
 
     // The X server's only OpenGL is Mesa's software rasteriser: the board draws in software, and
-    // the probe that found out ran in a process of its own, so the driver (a whole LLVM, tens of
-    // megabytes) never entered the board's memory.
+    // the driver (a whole LLVM, tens of megabytes) never enters the board's memory: it is not
+    // probed at all without a graphics device, and probed in a process of its own with one.
     void softwareRasteriserStaysOutOfTheBoard() {
         e2e::Device device;
         QVERIFY(device.isValid());
@@ -106,8 +107,11 @@ private slots:
                                       pizarra.state() == QProcess::NotRunning),
                                  60'000);
         QVERIFY2(pizarra.state() == QProcess::Running, qPrintable(log));
-        QVERIFY2(log.contains(u"renderer: software: OpenGL is a software rasteriser (llvmpipe"_qs),
+        const bool probed = hasGraphicsDevice();
+        QVERIFY2(log.contains(probed ? u"renderer: software: OpenGL is a software rasteriser"_qs
+                                     : u"no graphics device"_qs),
                  qPrintable(log));
+        QVERIFY2(log.contains(u"renderer: software"_qs), qPrintable(log));
         const QStringList loaded = driverLibraries(pizarra.processId());
         pizarra.terminate();
         QVERIFY(pizarra.waitForFinished(30'000));

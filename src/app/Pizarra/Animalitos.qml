@@ -33,6 +33,10 @@ BoardFrame {
 
             width: ListView.view.width / board.boardState.panelsAbreast
             height: ListView.view.height
+            // Under OpenGL each page is drawn once into a texture of its own and a slide moves
+            // a few textures instead of hundreds of pieces: a software OpenGL then keeps up with
+            // the slide. The software backend is faster without (and saves the memory).
+            layer.enabled: GraphicsInfo.api === GraphicsInfo.OpenGL
 
             // One panel of this page's kind (a repeater of one or none of each kind).
             Repeater {

@@ -23,6 +23,10 @@ BoardFrame {
             h: board.h
             width: ListView.view.width / board.boardState.panelsAbreast
             height: ListView.view.height
+            // Under OpenGL each page is drawn once into a texture of its own and a slide moves
+            // a few textures instead of hundreds of pieces: a software OpenGL then keeps up with
+            // the slide. The software backend is faster without (and saves the memory).
+            layer.enabled: GraphicsInfo.api === GraphicsInfo.OpenGL
         }
     }
 }
