@@ -143,6 +143,8 @@ run_figures floor_startup "$PROBE" launch --runs "$STARTS" --timeout 90 -- "$FLO
 say "slides: $SLIDES of the Animalitos strip, $SLIDES of the both-boards view"
 run_figures strip "$BOARD" slides --board main --count "$SLIDES" --size "$SIZE"
 run_figures both "$BOARD" slides --board doble --count "$SLIDES" --size "$SIZE"
+say "the strip slide again with OpenGL forced (--renderer opengl)"
+run_figures strip_gl "$BOARD" slides --board main --count "$SLIDES" --size "$SIZE" --renderer opengl
 
 say "GUI-thread time of a refresh, $REFRESHES of each document"
 run_figures refresh "$BOARD" refresh --count "$REFRESHES" --size "$SIZE"
@@ -216,6 +218,7 @@ slide_values() { # PREFIX FILE: PREFIXN (slides), PREFIXF (frames), PREFIXE (exp
 slide_values STRIP strip.out
 slide_values BOTH both.out
 slide_values FLOOR floor.out
+slide_values GL strip_gl.out
 value REF1S refresh.out refresh_demo_same_ms 1
 value REF1N refresh.out refresh_demo_new_ms 1
 value REF10S refresh.out refresh_larger_same_ms 1
@@ -223,6 +226,7 @@ value REF10N refresh.out refresh_larger_new_ms 1
 
 PIZARRA_RENDERER=$(renderer_of pizarra.err)
 BOARD_RENDERER=$(renderer_of strip.err)
+GL_RENDERER=$(renderer_of strip_gl.err)
 FLOOR_RENDERER=$(renderer_of floor.err)
 # The board's own word on its renderer, when it logs one.
 PIZARRA_SAYS=$(grep -i "renderer" "$WORK/pizarra.err" | grep -v "qt\.scenegraph\|qt\.rhi" | head -1 | cut -c1-160 || true)
@@ -231,6 +235,7 @@ echo
 echo "Pizarra performance: Animalitos demo board, $SIZE, $DISPLAY_NOTE, $MODE run, $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo "Machine: $(nproc) cores, load average $LOAD_BEFORE before and $LOAD_AFTER after"
 echo "Renderer: pizarra: $PIZARRA_RENDERER; perf_board: $BOARD_RENDERER; floor: $FLOOR_RENDERER"
+echo "Forced OpenGL row: $GL_RENDERER"
 [ -z "$PIZARRA_SAYS" ] || echo "pizarra's log: $PIZARRA_SAYS"
 echo
 row "figure" "goal" "Pizarra" "floor" "met"
@@ -247,6 +252,8 @@ row "strip slide: frames delivered, mean of $STRIPN (of $STRIPE at 60 Hz)" ">= 9
 row "strip slide: gap p50 / p99 / worst (ms)" "p99 < 25, worst <= 50" "$STRIPP50 / $STRIPP99 / $STRIPW" "$FLOORP50 / $FLOORP99 / $FLOORW" "$(meets "$STRIPP99 < 25 && $STRIPW <= 50")"
 row "both-boards slide: frames delivered, mean of $BOTHN (of $BOTHE at 60 Hz)" ">= 95 %" "$BOTHF" "$FLOORF" "$(meets "$BOTHF >= 0.95 * $BOTHE")"
 row "both-boards slide: gap p50 / p99 / worst (ms)" "p99 < 25, worst <= 50" "$BOTHP50 / $BOTHP99 / $BOTHW" "$FLOORP50 / $FLOORP99 / $FLOORW" "$(meets "$BOTHP99 < 25 && $BOTHW <= 50")"
+row "strip slide, OpenGL forced: frames delivered, mean of $GLN (of $GLE at 60 Hz)" ">= 80 %" "$GLF" "$FLOORF" "$(meets "$GLF >= 0.8 * $GLE")"
+row "strip slide, OpenGL forced: gap p50 / p99 / worst (ms)" "-" "$GLP50 / $GLP99 / $GLW" "$FLOORP50 / $FLOORP99 / $FLOORW" "-"
 row "one refresh, GUI-thread CPU, demo document: same / new results (ms, medians of $REFRESHES)" "< 5" "$REF1S / $REF1N" "-" "$(meets "$REF1S < 5 && $REF1N < 5")"
 row "one refresh, GUI-thread CPU, ten times larger: same / new results (ms, medians of $REFRESHES)" "< 5" "$REF10S / $REF10N" "-" "$(meets "$REF10S < 5 && $REF10N < 5")"
 echo

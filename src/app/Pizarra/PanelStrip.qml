@@ -15,8 +15,6 @@ ListView {
     // The page the strip stands on, or is sliding to.
     property int targetPage: 0
     readonly property bool sliding: pager.running
-    // True while the strip measures a page's position: those moves are not pages reached.
-    property bool measuring: false
 
     orientation: ListView.Horizontal
     snapMode: ListView.SnapToItem
@@ -35,15 +33,12 @@ ListView {
         return Math.max(0, Math.min(page, boardState.lastReachablePage));
     }
 
-    // The contentX that puts page at the left edge; the strip does not move.
+    // The contentX that puts page at the left edge, where positionViewAtIndex(page, Beginning)
+    // would put it. Computed, since every page has the same width: positioning the view to
+    // measure it would build that page's panels (and then the ones it leaves) on every tick.
     function xOfPage(page: int): real {
-        const from = contentX;
-        measuring = true;
-        positionViewAtIndex(page, ListView.Beginning);
-        const to = contentX;
-        contentX = from;
-        measuring = false;
-        return to;
+        const end = Math.max(0, count * pageWidth - width);
+        return originX + Math.max(0, Math.min(page * pageWidth, end));
     }
 
     function slideTo(to: real) {
@@ -76,8 +71,6 @@ ListView {
     }
 
     onContentXChanged: {
-        if (measuring)
-            return;
         const page = pageAt(contentX);
         if (page !== reportedPage && page >= 0) {
             reportedPage = page;
