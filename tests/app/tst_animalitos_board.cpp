@@ -11,15 +11,15 @@ using pizarra::demo::ScriptedAnswer;
 
 namespace {
 
-// Nine ordinary lotteries and the given advertising URLs.
-QByteArray nineLotteries(const QStringList& adverts) {
+// Nine ordinary lotteries and the given advertising URLs; each lottery's 10:00 draw as given.
+QByteArray nineLotteries(const QStringList& adverts, const char* tenOClock = "x-x-10:00 AM") {
     pizarra::Json doc;
     doc["publicidad"] = pizarra::Json::array();
     for (const QString& url : adverts)
         doc["publicidad"].push_back(url.toStdString());
     doc["animalitos"] = pizarra::Json::object();
     for (int i = 1; i <= 9; ++i)
-        doc["animalitos"]["Lotería " + std::to_string(i)] = {"12r-CABALLO 09:00 AM", "x-x-10:00 AM",
+        doc["animalitos"]["Lotería " + std::to_string(i)] = {"12r-CABALLO 09:00 AM", tenOClock,
                                                              "fin"};
     return QByteArray::fromStdString(doc.dump());
 }
@@ -33,6 +33,7 @@ private slots:
     void emptyUntilTheFirstAnswer();
     void panelsFollowTheDocument();
     void refreshTicksPageTheStrip();
+    void newResultsChangeLinesInPlace();
     void bannerRotatesThroughAdverts();
     void dragWritesCurrentPage();
     void logOutPushesSignInAndTheBoardKeepsPolling();
@@ -121,6 +122,42 @@ void AnimalitosBoardTest::refreshTicksPageTheStrip() {
         QCOMPARE(stripPage, expectedStrip[tick]);
         QCOMPARE(state->currentPage(), expectedPage[tick]);
     }
+}
+
+// A draw that comes in changes its line where it stands: the panel's lines are not built anew.
+void AnimalitosBoardTest::newResultsChangeLinesInPlace() {
+    m_app->service().script("/resultados/", answerWith(nineLotteries({})));
+    AnimalitosState* state = launchBoard(*m_app);
+    QVERIFY(state);
+    QTRY_COMPARE(state->panelCount(), 9);
+    QQuickItem* strip = AppHarness::find(m_app->topItem(), QStringLiteral("panelStrip"));
+    QVERIFY(strip);
+    QQuickItem* page = nullptr;
+    QTRY_VERIFY(QMetaObject::invokeMethod(strip, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, page),
+                                          Q_ARG(int, 0)) &&
+                page);
+    QQuickItem* lines = AppHarness::find(page, QStringLiteral("lines"));
+    QVERIFY(lines);
+    QQuickItem* line = nullptr;
+    QTRY_VERIFY(QMetaObject::invokeMethod(lines, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, line),
+                                          Q_ARG(int, 1)) &&
+                line);
+    QQuickItem* name = AppHarness::find(line, QStringLiteral("animalName"));
+    QVERIFY(name);
+    QCOMPARE_NE(name->property("text").toString().trimmed(), u"CABALLO"_qs);
+    const QPointer<QQuickItem> watchedLine(line);
+    const QPointer<QQuickItem> watchedName(name);
+
+    m_app->service().script("/resultados/", answerWith(nineLotteries({}, "12r-CABALLO 10:00 AM")));
+    AppHarness::fire(state, "refreshTimer");
+    QTRY_VERIFY(watchedName && watchedName->property("text").toString().trimmed() == u"CABALLO"_qs);
+    // One whole frame, then every pending deletion: a line built anew would have replaced it.
+    QSignalSpy frames(m_app->window(), &QQuickWindow::frameSwapped);
+    m_app->window()->update();
+    QVERIFY(frames.wait());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(watchedLine);
+    QCOMPARE(watchedName->property("text").toString().trimmed(), u"CABALLO"_qs);
 }
 
 void AnimalitosBoardTest::bannerRotatesThroughAdverts() {

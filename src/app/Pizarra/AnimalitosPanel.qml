@@ -13,6 +13,8 @@ PanelCard {
     required property string thirdTitle
     required property bool compact
     required property list<resultLine> lines
+    // What a line whose draw has just gone shows until the list has lost that line.
+    property resultLine noDraw
 
     Column {
         id: column
@@ -68,8 +70,12 @@ PanelCard {
             height: panel.h / 1.6
             interactive: false
             clip: true
-            model: panel.lines
+            // By count, not by list: new results change the lines in place instead of building
+            // every line of the panel anew; only a change of count rebuilds them.
+            model: panel.lines.length
             delegate: ResultLine {
+                required property int index
+                draw: index < panel.lines.length ? panel.lines[index] : panel.noDraw
                 w: panel.w
                 h: panel.h
                 compact: panel.compact

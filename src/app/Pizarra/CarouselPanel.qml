@@ -10,6 +10,8 @@ PanelCard {
     required property string name
     required property url headerImage
     required property list<carouselLine> lines
+    // What a line whose draw has just gone shows until the list has lost that line.
+    property carouselLine noDraw
 
     Column {
         anchors.fill: parent
@@ -76,11 +78,14 @@ PanelCard {
             height: Math.max(0, Math.min(panel.h / 1.2, parent.height - y))
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            model: panel.lines
+            // By count, not by list: new results change the lines in place (see AnimalitosPanel).
+            model: panel.lines.length
             delegate: RowLayout {
                 id: line
 
-                required property carouselLine modelData
+                required property int index
+                readonly property carouselLine draw: index < panel.lines.length ? panel.lines[index]
+                                                                                 : panel.noDraw
 
                 width: ListView.view.width
                 height: panel.h / 20
@@ -95,7 +100,7 @@ PanelCard {
                         anchors.fill: parent
                         anchors.leftMargin: 2
                         anchors.rightMargin: 2
-                        text: line.modelData.hora
+                        text: line.draw.hora
                         font.pixelSize: Math.max(1, panel.w / 140)
                     }
                 }
@@ -107,8 +112,8 @@ PanelCard {
                         Layout.fillWidth: index < 2
                         Layout.preferredWidth: index < 2 ? 1 : panel.w / 40
                         Layout.fillHeight: true
-                        letters: line.modelData.letras[index]
-                        digits: line.modelData.digitos[index]
+                        letters: line.draw.letras[index] ?? ""
+                        digits: line.draw.digitos[index] ?? ""
                         fontSize: panel.w / 140
                         topGap: panel.h / 100
                     }

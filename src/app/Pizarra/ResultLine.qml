@@ -5,7 +5,7 @@ import Pizarra
 Item {
     id: line
 
-    required property resultLine modelData
+    required property resultLine draw
     required property real w
     required property real h
     required property bool compact
@@ -28,7 +28,7 @@ Item {
             anchors.fill: parent
             anchors.leftMargin: 2
             anchors.rightMargin: 2
-            text: line.modelData.hora
+            text: line.draw.hora
             font.pixelSize: Math.max(1, line.w / 100)
         }
     }
@@ -47,14 +47,14 @@ Item {
 
             FitText {
                 width: parent.width
-                text: line.modelData.numero
+                text: line.draw.numero
                 font.pixelSize: Math.max(1, line.w / 105)
             }
             FitText {
                 objectName: "animalName"
                 width: parent.width
-                text: line.modelData.nombre
-                font.pixelSize: Math.max(1, line.modelData.smallName ? line.w / 200 : line.w / 150)
+                text: line.draw.nombre
+                font.pixelSize: Math.max(1, line.draw.smallName ? line.w / 200 : line.w / 150)
             }
         }
     }
@@ -68,7 +68,7 @@ Item {
         FadeInImage {
             anchors.fill: parent
             anchors.margins: 2
-            source: line.modelData.imagen
+            source: line.draw.imagen
         }
     }
 }
