@@ -168,3 +168,23 @@ void AppHarness::typeInto(QQuickItem* field, const QString& text) {
         QTest::sendKeyEvent(QTest::Click, field->window(), Qt::Key_unknown, QString(ch),
                             Qt::NoModifier);
 }
+
+QQuickItem* AppHarness::delegateAt(QQuickItem* view, int index) {
+    QQuickItem* item = nullptr;
+    const bool laidOut = QTest::qWaitFor([&] {
+        return view &&
+               QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item),
+                                         Q_ARG(int, index)) &&
+               item;
+    });
+    return laidOut ? item : nullptr;
+}
+
+bool AppHarness::settleFrame() {
+    QSignalSpy frames(m_window, &QQuickWindow::frameSwapped);
+    m_window->update();
+    if (!frames.wait())
+        return false;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return true;
+}

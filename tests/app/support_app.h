@@ -55,6 +55,12 @@ public:
     bool waitForStack(int timeoutMs = 5000);
 
     static QQuickItem* find(QObject* root, const QString& objectName);
+    // The delegate of a list view at index, waiting for the view to lay it out; null if it never
+    // does.
+    static QQuickItem* delegateAt(QQuickItem* view, int index);
+    // Waits for one whole frame (polish, sync, render), then runs every pending deletion: an item
+    // that the work before dropped is gone after it. False when no frame came.
+    bool settleFrame();
     // Every visual descendant of root (root included) with that name, in tree order.
     static QList<QQuickItem*> findAll(QQuickItem* root, const QString& objectName);
     static void click(QQuickItem* item);

@@ -83,21 +83,13 @@ void AnimalitosBoardTest::panelsFollowTheDocument() {
     // Rebuilding an unchanged copy keeps the strip's delegates.
     QQuickItem* strip = AppHarness::find(m_app->topItem(), QStringLiteral("panelStrip"));
     QVERIFY(strip);
-    QQuickItem* firstDelegate = nullptr;
-    // The strip lays out the new rows on its next polish.
-    QTRY_VERIFY(QMetaObject::invokeMethod(strip, "itemAtIndex",
-                                          Q_RETURN_ARG(QQuickItem*, firstDelegate),
-                                          Q_ARG(int, 0)) &&
-                firstDelegate);
+    QQuickItem* firstDelegate = AppHarness::delegateAt(strip, 0);
+    QVERIFY(firstDelegate);
     QPointer<QQuickItem> watched(firstDelegate);
     for (int i = 0; i < 5; ++i)
         AppHarness::fire(state, "advertisingTimer");
-    // One whole frame after the ticks (polish, sync, render), then every pending deletion: a
-    // delegate the rebuild dropped would be gone by now.
-    QSignalSpy frames(m_app->window(), &QQuickWindow::frameSwapped);
-    m_app->window()->update();
-    QVERIFY(frames.wait());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // A delegate the rebuild dropped would be gone after that frame.
+    QVERIFY(m_app->settleFrame());
     QVERIFY(watched);
 }
 
@@ -132,16 +124,10 @@ void AnimalitosBoardTest::newResultsChangeLinesInPlace() {
     QTRY_COMPARE(state->panelCount(), 9);
     QQuickItem* strip = AppHarness::find(m_app->topItem(), QStringLiteral("panelStrip"));
     QVERIFY(strip);
-    QQuickItem* page = nullptr;
-    QTRY_VERIFY(QMetaObject::invokeMethod(strip, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, page),
-                                          Q_ARG(int, 0)) &&
-                page);
-    QQuickItem* lines = AppHarness::find(page, QStringLiteral("lines"));
+    QQuickItem* lines = AppHarness::find(AppHarness::delegateAt(strip, 0), QStringLiteral("lines"));
     QVERIFY(lines);
-    QQuickItem* line = nullptr;
-    QTRY_VERIFY(QMetaObject::invokeMethod(lines, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, line),
-                                          Q_ARG(int, 1)) &&
-                line);
+    QQuickItem* line = AppHarness::delegateAt(lines, 1);
+    QVERIFY(line);
     QQuickItem* name = AppHarness::find(line, QStringLiteral("animalName"));
     QVERIFY(name);
     QCOMPARE_NE(name->property("text").toString().trimmed(), u"CABALLO"_qs);
@@ -151,11 +137,8 @@ void AnimalitosBoardTest::newResultsChangeLinesInPlace() {
     m_app->service().script("/resultados/", answerWith(nineLotteries({}, "12r-CABALLO 10:00 AM")));
     AppHarness::fire(state, "refreshTimer");
     QTRY_VERIFY(watchedName && watchedName->property("text").toString().trimmed() == u"CABALLO"_qs);
-    // One whole frame, then every pending deletion: a line built anew would have replaced it.
-    QSignalSpy frames(m_app->window(), &QQuickWindow::frameSwapped);
-    m_app->window()->update();
-    QVERIFY(frames.wait());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // A line built anew would have replaced it after that frame.
+    QVERIFY(m_app->settleFrame());
     QVERIFY(watchedLine);
     QCOMPARE(watchedName->property("text").toString().trimmed(), u"CABALLO"_qs);
 }
@@ -186,6 +169,8 @@ void AnimalitosBoardTest::dragWritesCurrentPage() {
     QTRY_COMPARE(state->panelCount(), 9);
     QQuickItem* strip = AppHarness::find(m_app->topItem(), QStringLiteral("panelStrip"));
     QVERIFY(strip);
+    // The strip settles on its page once it has taken the new count; a drag starts after that.
+    QVERIFY(m_app->settleFrame());
 
     // Drag two pages to the left by hand.
     QQuickWindow* window = m_app->window();
