@@ -2,8 +2,10 @@
 //
 //   perf_probe sample --pid PID --seconds S [--warmup W] [--trace N]
 //       After W seconds, samples PID's CPU time once a second for S seconds, then prints the
-//       share of one core over the whole window, the median of the one-second samples, and the
-//       resident (RSS) and proportional (PSS) memory at the window's start and end. With
+//       share of one core over the whole window, the median of the one-second samples, the
+//       resident (RSS) and proportional (PSS) memory at the window's start and end, and their
+//       growth over the window (median of the last quarter of the once-a-second readings less
+//       the median of the first quarter, see perf::growth). With
 //       --trace, prints memory and CPU to stderr every N seconds as it goes.
 //   perf_probe launch --runs N [--timeout S] -- COMMAND [ARGS...]
 //       Starts COMMAND N times, one after the other, with PERF_T0_NS set to the monotonic clock
@@ -77,6 +79,8 @@ int sample(pid_t pid, int seconds, int warmup, int traceEvery) {
     auto threads = perf::threadsRunNs(pid);
     std::int64_t sampledAt = wallBefore;
     std::vector<double> samples;
+    std::vector<double> rssMb{double(memoryBefore->rssKb) / kKbPerMb};
+    std::vector<double> pssMb{double(memoryBefore->pssKb) / kKbPerMb};
     for (int i = 1; i <= seconds; ++i) {
         std::this_thread::sleep_until(windowStart + std::chrono::seconds(i));
         auto now = perf::threadsRunNs(pid);
@@ -88,6 +92,10 @@ int sample(pid_t pid, int seconds, int warmup, int traceEvery) {
         samples.push_back(perf::coreShare(perf::threadsCpuDeltaNs(threads, now), at - sampledAt));
         threads = std::move(now);
         sampledAt = at;
+        if (const auto memory = perf::processMemory(pid)) {
+            rssMb.push_back(double(memory->rssKb) / kKbPerMb);
+            pssMb.push_back(double(memory->pssKb) / kKbPerMb);
+        }
         if (traceEvery > 0 && i % traceEvery == 0)
             trace(i, pid, samples, traceEvery);
     }
@@ -105,8 +113,8 @@ int sample(pid_t pid, int seconds, int warmup, int traceEvery) {
     perf::printFigure("pss_start_mb", double(memoryBefore->pssKb) / kKbPerMb);
     perf::printFigure("rss_mb", double(memoryAfter->rssKb) / kKbPerMb);
     perf::printFigure("pss_mb", double(memoryAfter->pssKb) / kKbPerMb);
-    perf::printFigure("rss_growth_mb", double(memoryAfter->rssKb - memoryBefore->rssKb) / kKbPerMb);
-    perf::printFigure("pss_growth_mb", double(memoryAfter->pssKb - memoryBefore->pssKb) / kKbPerMb);
+    perf::printFigure("rss_growth_mb", perf::growth(rssMb));
+    perf::printFigure("pss_growth_mb", perf::growth(pssMb));
     return 0;
 }
 

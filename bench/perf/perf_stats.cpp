@@ -56,6 +56,14 @@ double percentile(std::vector<double> values, double p) {
     return values[std::min(index, values.size() - 1)];
 }
 
+double growth(const std::vector<double>& series) {
+    if (series.empty())
+        return std::numeric_limits<double>::quiet_NaN();
+    const auto quarter = std::max<std::ptrdiff_t>(1, std::ptrdiff_t(series.size()) / 4);
+    return median(std::vector<double>(series.end() - quarter, series.end())) -
+           median(std::vector<double>(series.begin(), series.begin() + quarter));
+}
+
 SlideFrames slideFrames(const std::vector<std::int64_t>& swapsNs, std::int64_t startNs,
                         std::int64_t durationNs) {
     SlideFrames out;

@@ -14,6 +14,11 @@ namespace perf {
 double median(std::vector<double> values);
 // Nearest-rank percentile (p in [0, 100]); NaN for an empty list.
 double percentile(std::vector<double> values, double p);
+// How much a series of readings grew: the median of its last quarter less the median of its first
+// quarter (at least one reading each). A memory figure that swings with the work in flight
+// otherwise reads as growth or shrinkage depending on the moment of two single readings. NaN for
+// an empty list.
+double growth(const std::vector<double>& series);
 
 // One slide as the screen showed it: the frames swapped while it ran and the gaps between them.
 struct SlideFrames {

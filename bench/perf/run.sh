@@ -247,7 +247,7 @@ row "CPU, median of 1-second samples: the idle cost (% of one core)" "< 1" "$CPU
 row "frames rendered per second while nothing changes" "0" "$IDLE" "$IDLE0" "$(meets "$IDLE < 0.5")"
 row "RSS / PSS after $(( (CPU_WARMUP + CPU_SECONDS) / 60 )) min $(( (CPU_WARMUP + CPU_SECONDS) % 60 )) s (MB)" "RSS < 80" "$RSS / $PSS" "$RSS0 / $PSS0" "$(meets "$RSS < 80")"
 row "RSS / PSS after a 24-hour equivalent, periods / $SPEEDUP (MB)" "-" "$SRSS / $SPSS" "$SRSS0 / $SPSS0" "-"
-row "RSS / PSS growth over it after warm-up (MB)" "RSS < 2" "$GRSS / $GPSS" "$GRSS0 / $GPSS0" "$(meets "$GRSS < 2")"
+row "RSS / PSS growth over it after warm-up, last quarter less first quarter, medians (MB)" "RSS < 2" "$GRSS / $GPSS" "$GRSS0 / $GPSS0" "$(meets "$GRSS < 2")"
 row "strip slide: frames delivered, mean of $STRIPN (of $STRIPE at 60 Hz)" ">= 95 %" "$STRIPF" "$FLOORF" "$(meets "$STRIPF >= 0.95 * $STRIPE")"
 row "strip slide: gap p50 / p99 / worst (ms)" "p99 < 25, worst <= 50" "$STRIPP50 / $STRIPP99 / $STRIPW" "$FLOORP50 / $FLOORP99 / $FLOORW" "$(meets "$STRIPP99 < 25 && $STRIPW <= 50")"
 row "both-boards slide: frames delivered, mean of $BOTHN (of $BOTHE at 60 Hz)" ">= 95 %" "$BOTHF" "$FLOORF" "$(meets "$BOTHF >= 0.95 * $BOTHE")"

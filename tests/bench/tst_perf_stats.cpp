@@ -57,6 +57,7 @@ private slots:
     void emptyHasNoStatistic() {
         QVERIFY(std::isnan(perf::median({})));
         QVERIFY(std::isnan(perf::percentile({}, 99)));
+        QVERIFY(std::isnan(perf::growth({})));
     }
 
     void slideFrames_data() {
@@ -133,6 +134,26 @@ private slots:
         QFETCH(double, fps);
         // The window is [1000, 1500) ms.
         QCOMPARE(perf::framesPerSecond(swaps, 1000 * kMs, 1500 * kMs), fps);
+    }
+
+    void growth_data() {
+        QTest::addColumn<std::vector<double>>("series");
+        QTest::addColumn<double>("grown");
+        QTest::newRow("one reading") << std::vector<double>{100} << 0.0;
+        QTest::newRow("steady") << std::vector<double>{100, 100, 100, 100, 100, 100, 100, 100}
+                                << 0.0;
+        // Swings of the work in flight: the single readings at its ends would say +3.
+        QTest::newRow("swinging, no trend")
+            << std::vector<double>{100, 106, 103, 101, 105, 104, 103, 103} << 0.0;
+        QTest::newRow("a leak") << std::vector<double>{100, 101, 102, 103, 104, 105, 106, 107}
+                                << 6.0;
+        QTest::newRow("memory handed back")
+            << std::vector<double>{110, 110, 104, 100, 100, 100} << -10.0;
+    }
+    void growth() {
+        QFETCH(std::vector<double>, series);
+        QFETCH(double, grown);
+        QCOMPARE(perf::growth(series), grown);
     }
 
     void coreShare() {
