@@ -58,13 +58,14 @@ if [ "$BUILD_FIRST" = 1 ]; then
   if [ ! -f "$BUILD/CMakeCache.txt" ]; then
     cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   fi
-  cmake --build "$BUILD" --target pizarra perf_board perf_floor perf_probe
+  cmake --build "$BUILD" --target pizarra pizarra-demo-service perf_board perf_floor perf_probe
 fi
 PIZARRA="$BUILD/pizarra"
+SERVICE="$BUILD/pizarra-demo-service"
 BOARD="$BUILD/bench/perf/perf_board"
 FLOOR="$BUILD/bench/perf/perf_floor"
 PROBE="$BUILD/bench/perf/perf_probe"
-for program in "$PIZARRA" "$BOARD" "$FLOOR" "$PROBE"; do
+for program in "$PIZARRA" "$SERVICE" "$BOARD" "$FLOOR" "$PROBE"; do
   [ -x "$program" ] || { echo "run.sh: $program is not built" >&2; exit 1; }
 done
 
@@ -82,8 +83,10 @@ fi
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/pizarra-perf.XXXXXX")
 RUNNING="" # the program running in the background, until it has been waited for
+SERVICE_PID="" # the demo service in its own process, while it runs
 cleanup() {
   [ -z "$RUNNING" ] || kill "$RUNNING" 2>/dev/null || true
+  [ -z "$SERVICE_PID" ] || kill "$SERVICE_PID" 2>/dev/null || true
   if [ "$KEEP" = 1 ]; then echo "run.sh: kept $WORK" >&2; else rm -rf "$WORK"; fi
 }
 trap cleanup EXIT
@@ -127,8 +130,27 @@ run_figures() {
 }
 
 say "$MODE run, $DISPLAY_NOTE; work folder $WORK"
-say "pizarra --demo over $CPU_SECONDS s of refresh cycles"
-probe_run pizarra "$CPU_WARMUP" "$CPU_SECONDS" 30 stop "$PIZARRA" --demo --size "$SIZE"
+# As a shop runs it: the results service in another process (here the demo service, on loopback
+# at the demo's pace), the display signed in to the Animalitos board.
+"$SERVICE" --port 0 --speed 72 >"$WORK/service.out" 2>"$WORK/service.err" &
+SERVICE_PID=$!
+for _ in $(seq 100); do
+  SERVICE_URL=$(sed -n 's/.*service at \(http[^ ]*\).*/\1/p' "$WORK/service.out")
+  [ -z "$SERVICE_URL" ] || break
+  sleep 0.1
+done
+[ -n "$SERVICE_URL" ] || fail "the demo service did not start"
+mkdir -p "$HOME/.config/Pizarra"
+printf '[General]\nloggedIn2=true\nselectedScreen2=main\nidUsuario2=demo-0001\n' \
+  >"$HOME/.config/Pizarra/pizarra.ini"
+say "pizarra over $CPU_SECONDS s of refresh cycles, the service in its own process"
+probe_run pizarra "$CPU_WARMUP" "$CPU_SECONDS" 30 stop "$PIZARRA" --service-url "$SERVICE_URL" \
+  --size "$SIZE"
+kill "$SERVICE_PID" 2>/dev/null || true
+wait "$SERVICE_PID" 2>/dev/null || true
+SERVICE_PID=""
+say "pizarra --demo (the service in the same process) over the same cycles"
+probe_run pizarra_demo "$CPU_WARMUP" "$CPU_SECONDS" 30 stop "$PIZARRA" --demo --size "$SIZE"
 FLOOR_SECONDS=$(( CPU_WARMUP + CPU_SECONDS + 3 ))
 MIN_FLOOR_SECONDS=$(( (FLOOR_FIRST_SLIDE_MS + SLIDE_MS) / 1000 + 2 ))
 [ "$FLOOR_SECONDS" -ge "$MIN_FLOOR_SECONDS" ] || FLOOR_SECONDS=$MIN_FLOOR_SECONDS
@@ -203,6 +225,8 @@ value IDLE strip.out idle_fps 1
 value IDLE0 floor.out idle_fps 1
 value RSS pizarra.probe rss_mb; value PSS pizarra.probe pss_mb
 value RSS0 floor.probe rss_mb; value PSS0 floor.probe pss_mb
+value DRSS pizarra_demo.probe rss_mb; value DPSS pizarra_demo.probe pss_mb
+value DCPUW pizarra_demo.probe cpu_window_pct 1
 value SRSS soak.probe rss_mb; value SPSS soak.probe pss_mb
 value SRSS0 floor_soak.probe rss_mb; value SPSS0 floor_soak.probe pss_mb
 value GRSS soak.probe rss_growth_mb 1; value GPSS soak.probe pss_growth_mb 1
@@ -246,6 +270,7 @@ row "CPU over $CPU_SECONDS s of refresh cycles, slides included (% of one core)"
 row "CPU, median of 1-second samples: the idle cost (% of one core)" "< 1" "$CPUM" "$CPUM0" "$(meets "$CPUM < 1")"
 row "frames rendered per second while nothing changes" "0" "$IDLE" "$IDLE0" "$(meets "$IDLE < 0.5")"
 row "RSS / PSS after $(( (CPU_WARMUP + CPU_SECONDS) / 60 )) min $(( (CPU_WARMUP + CPU_SECONDS) % 60 )) s (MB)" "RSS < 80" "$RSS / $PSS" "$RSS0 / $PSS0" "$(meets "$RSS < 80")"
+row "the same with --demo, the service in the same process: RSS / PSS (MB), CPU (%)" "-" "$DRSS / $DPSS, $DCPUW" "-" "-"
 row "RSS / PSS after a 24-hour equivalent, periods / $SPEEDUP (MB)" "-" "$SRSS / $SPSS" "$SRSS0 / $SPSS0" "-"
 row "RSS / PSS growth over it after warm-up, last quarter less first quarter, medians (MB)" "RSS < 2" "$GRSS / $GPSS" "$GRSS0 / $GPSS0" "$(meets "$GRSS < 2")"
 row "strip slide: frames delivered, mean of $STRIPN (of $STRIPE at 60 Hz)" ">= 95 %" "$STRIPF" "$FLOORF" "$(meets "$STRIPF >= 0.95 * $STRIPE")"
