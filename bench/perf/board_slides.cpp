@@ -7,15 +7,38 @@
 #include "proc_files.h"
 #include "watched_board.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
-// Starts one slide; false when the tick did not move anything.
-using SlideTrigger = std::function<bool()>;
+// Starts one slide and returns when it started; nothing when the tick did not move anything.
+using SlideTrigger = std::function<std::optional<std::int64_t>()>;
+
+// The both-boards view makes the incoming board on the tick and starts its slide on the next
+// frame: its slide is timed from that start, and the pause before it reported apart.
+SlideTrigger boardSlides(LotteryResultsPageState* alternation, QObject* slide,
+                         std::vector<double>* pausesMs) {
+    return [alternation, slide, pausesMs] {
+        const qint64 tick = perf::monotonicNs();
+        BoardSession::fire(alternation, "alternationTimer");
+        QElapsedTimer waited;
+        waited.start();
+        while (!slide->property("running").toBool() && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        if (!slide->property("running").toBool())
+            return std::optional<std::int64_t>();
+        const std::int64_t start = perf::monotonicNs();
+        pausesMs->push_back(double(start - tick) / 1e6);
+        return std::optional<std::int64_t>(start);
+    };
+}
 
 // The Animalitos strip moves on a refresh tick unless its page is clamped to where it stands.
 SlideTrigger stripSlides(BoardState* board) {
@@ -27,9 +50,11 @@ SlideTrigger stripSlides(BoardState* board) {
         *target = to;
     });
     return [board, moved] {
+        // The tick's own work delays the slide's first frame: the slide is timed from the tick.
+        const std::int64_t start = perf::monotonicNs();
         *moved = false;
         BoardSession::fire(board, "refreshTimer");
-        return *moved;
+        return *moved ? std::optional<std::int64_t>(start) : std::nullopt;
     };
 }
 
@@ -53,16 +78,17 @@ int measureSlides(BoardSession::Options options, int count) {
                       perf::framesPerSecond(log.swaps(), idleFrom, perf::monotonicNs()));
 
     SlideTrigger trigger;
+    std::vector<double> pausesMs;
     if (both) {
         auto* alternation = board.session().findInScene<LotteryResultsPageState>().value(0);
-        if (!alternation) {
+        QObject* slide = alternation && alternation->parent()
+                             ? alternation->parent()->findChild<QObject*>(u"boardSlide"_qs)
+                             : nullptr;
+        if (!slide) {
             std::fprintf(stderr, "perf_board: no both-boards view on screen\n");
             return 1;
         }
-        trigger = [alternation] {
-            BoardSession::fire(alternation, "alternationTimer");
-            return true;
-        };
+        trigger = boardSlides(alternation, slide, &pausesMs);
     } else {
         trigger = stripSlides(board.watch().board());
     }
@@ -71,10 +97,10 @@ int measureSlides(BoardSession::Options options, int count) {
     for (int i = 0; i < count; ++i) {
         bool started = false;
         for (int tick = 0; tick < 50 && !started; ++tick) {
-            starts.push_back(perf::monotonicNs());
-            started = trigger();
-            if (!started)
-                starts.pop_back();
+            if (const std::optional<std::int64_t> start = trigger()) {
+                starts.push_back(*start);
+                started = true;
+            }
         }
         if (!started) {
             std::fprintf(stderr, "perf_board: the strip does not move\n");
@@ -82,6 +108,8 @@ int measureSlides(BoardSession::Options options, int count) {
         }
         runFor(periods.animationMs + 1500);
     }
+    if (!pausesMs.empty())
+        perf::printFigure("slide_pause_ms", perf::median(pausesMs));
     perf::printSlides(log.swaps(), starts, std::int64_t(periods.animationMs) * 1'000'000,
                       perf::monotonicNs());
     return 0;

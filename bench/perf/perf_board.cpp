@@ -8,7 +8,8 @@
 //   perf_board slides --board main|doble [--count N]
 //       The frames of N slides, driven as the refresh tick (main: the Animalitos strip) or the
 //       alternation tick (doble: the both-boards view) drives them, after the rendering rate of
-//       the board standing still.
+//       the board standing still. A strip slide is timed from its tick; a both-boards slide from
+//       its start, the pause from the tick (the incoming board being made) printed apart.
 //   perf_board refresh [--count N]
 //       GUI-thread CPU time of one refresh, from the fetch to the scene that shows its panels, on
 //       the demo document and on one ten times larger, served by the loopback service: the

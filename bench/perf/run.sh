@@ -241,6 +241,7 @@ slide_values() { # PREFIX FILE: PREFIXN (slides), PREFIXF (frames), PREFIXE (exp
 }
 slide_values STRIP strip.out
 slide_values BOTH both.out
+value BOTHPAUSE both.out slide_pause_ms
 slide_values FLOOR floor.out
 slide_values GL strip_gl.out
 value REF1S refresh.out refresh_demo_same_ms 1
@@ -277,6 +278,7 @@ row "strip slide: frames delivered, mean of $STRIPN (of $STRIPE at 60 Hz)" ">= 9
 row "strip slide: gap p50 / p99 / worst (ms)" "p99 < 25, worst <= 50" "$STRIPP50 / $STRIPP99 / $STRIPW" "$FLOORP50 / $FLOORP99 / $FLOORW" "$(meets "$STRIPP99 < 25 && $STRIPW <= 50")"
 row "both-boards slide: frames delivered, mean of $BOTHN (of $BOTHE at 60 Hz)" ">= 95 %" "$BOTHF" "$FLOORF" "$(meets "$BOTHF >= 0.95 * $BOTHE")"
 row "both-boards slide: gap p50 / p99 / worst (ms)" "p99 < 25, worst <= 50" "$BOTHP50 / $BOTHP99 / $BOTHW" "$FLOORP50 / $FLOORP99 / $FLOORW" "$(meets "$BOTHP99 < 25 && $BOTHW <= 50")"
+row "both-boards: from the tick to the slide's start, the incoming board made meanwhile (ms, median)" "-" "$BOTHPAUSE" "-" "-"
 row "strip slide, OpenGL forced: frames delivered, mean of $GLN (of $GLE at 60 Hz)" ">= 80 %" "$GLF" "$FLOORF" "$(meets "$GLF >= 0.8 * $GLE")"
 row "strip slide, OpenGL forced: gap p50 / p99 / worst (ms)" "-" "$GLP50 / $GLP99 / $GLW" "$FLOORP50 / $FLOORP99 / $FLOORW" "-"
 row "one refresh, GUI-thread CPU, demo document: same / new results (ms, medians of $REFRESHES)" "< 5" "$REF1S / $REF1N" "-" "$(meets "$REF1S < 5 && $REF1N < 5")"

@@ -76,6 +76,7 @@ private slots:
     void alternationTarget_data();
     void alternationTarget();
     void ticksAlternateAndBoardsStartAfresh();
+    void incomingBoardIsMadeBeforeItsSlide();
     void heldDragGoesBackToLoteria();
     void logOutCoversTheView();
     void logOutOutlivesItsBoard();
@@ -162,6 +163,21 @@ void BothBoardsViewTest::ticksAlternateAndBoardsStartAfresh() {
     QTRY_VERIFY(!leaving);
     QVERIFY(boardPage("loteriaPage"));
     QCOMPARE(boardPage("loteriaPage")->findChild<LoteriaState*>()->panelCount(), 0);
+}
+
+// The board that slides in is made on the tick, while nothing moves yet: made in the slide's first
+// frame, it held that frame and the boards jumped.
+void BothBoardsViewTest::incomingBoardIsMadeBeforeItsSlide() {
+    QVERIFY(launchView());
+    QQuickItem* view = pages();
+    QVERIFY(view);
+    QVERIFY(!boardPage("animalitosPage"));
+    AppHarness::fire(alternation(), "alternationTimer");
+    QVERIFY(boardPage("animalitosPage"));
+    QCOMPARE(view->property("contentX").toDouble(), 0.0);
+    QTRY_COMPARE(view->property("contentX").toDouble(), view->width());
+    QTRY_VERIFY(!boardPage("loteriaPage"));
+    QVERIFY(boardPage("animalitosPage"));
 }
 
 void BothBoardsViewTest::heldDragGoesBackToLoteria() {

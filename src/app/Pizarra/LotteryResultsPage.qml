@@ -8,17 +8,47 @@ import Pizarra
 Item {
     id: view
 
+    // The page whose board is made on the tick, before its slide starts; -1 between slides.
+    property int arriving: -1
+
+    // Starts the slide to the arriving page.
+    function slideIn() {
+        startSlide.stop();
+        slide.from = pages.contentX;
+        slide.to = pages.originX + arriving * pages.width;
+        slide.start();
+    }
+
     LotteryResultsPageState {
         id: alternation
 
         objectName: "alternation"
         position: pages.width > 0 ? (pages.contentX - pages.originX) / pages.width : 0
+        // The incoming board is made at once and laid out in one frame while nothing moves;
+        // made in the slide's first frame instead, it held that frame and the board jumped.
         onAnimateToPage: page => {
             slide.stop();
-            slide.from = pages.contentX;
-            slide.to = pages.originX + page * pages.width;
-            slide.start();
+            view.arriving = page;
+            view.Window.window?.update();
+            startSlide.start();
         }
+    }
+
+    // The slide starts on the frame that showed the incoming board laid out, or a moment later
+    // when no frame comes (a window that does not draw now).
+    Connections {
+        target: view.Window.window
+        enabled: startSlide.running
+        function onFrameSwapped() {
+            view.slideIn();
+        }
+    }
+
+    Timer {
+        id: startSlide
+
+        interval: 250
+        onTriggered: view.slideIn()
     }
 
     ListView {
@@ -29,7 +59,9 @@ Item {
         orientation: ListView.Horizontal
         snapMode: ListView.SnapOneItem
         boundsBehavior: Flickable.StopAtBounds
-        cacheBuffer: 0
+        // A pixel beyond the view: the next page's slot exists (empty) so that its board can be
+        // made before it slides in.
+        cacheBuffer: 1
         reuseItems: false
         model: 2
 
@@ -44,7 +76,8 @@ Item {
             Loader {
                 objectName: page.index === 0 ? "loteriaPage" : "animalitosPage"
                 anchors.fill: parent
-                active: page.index === 0 ? alternation.position < 1 : alternation.position > 0
+                active: page.index === view.arriving ||
+                        (page.index === 0 ? alternation.position < 1 : alternation.position > 0)
                 // By address rather than by component: a board is made afresh each time.
                 source: page.index === 0 ? "Loteria.qml" : "Animalitos.qml"
             }
@@ -53,6 +86,9 @@ Item {
 
     NumberAnimation {
         id: slide
+
+        objectName: "boardSlide"
+        onFinished: view.arriving = -1
 
         target: pages
         property: "contentX"
