@@ -235,9 +235,7 @@ void AnimalitosBoardTest::resizeRelaysEverything() {
     m_app->window()->resize(1920, 1080);
     QTRY_COMPARE(strip->height(), 1080 / 1.25);
     QCOMPARE(strip->width(), 1920.0);
-    QQuickItem* delegate = nullptr;
-    QMetaObject::invokeMethod(strip, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, delegate),
-                              Q_ARG(int, 0));
+    QQuickItem* delegate = AppHarness::delegateAt(strip, 0);
     QVERIFY(delegate);
     QCOMPARE(delegate->width(), 1920.0 / 5);
 }
@@ -259,11 +257,9 @@ void AnimalitosBoardTest::unsafeOrMissingImagesDrawThePlaceholder() {
 
     const QList<bool> placeholder{true, true, false};
     for (int i = 0; i < 3; ++i) {
-        QQuickItem* page = nullptr;
         // The strip lays out the new rows on its next polish.
-        QTRY_VERIFY(QMetaObject::invokeMethod(strip, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, page),
-                                              Q_ARG(int, i)) &&
-                    page);
+        QQuickItem* page = AppHarness::delegateAt(strip, i);
+        QVERIFY(page);
         QQuickItem* header = AppHarness::find(page, QStringLiteral("headerImage"));
         QVERIFY(header);
         QVERIFY(!header->property("source").toUrl().toString().contains(QStringLiteral("..")));
@@ -293,10 +289,8 @@ void AnimalitosBoardTest::carouselPanelShowsItsDraws() {
     QQuickItem* strip = AppHarness::find(m_app->topItem(), QStringLiteral("panelStrip"));
     QMetaObject::invokeMethod(strip, "positionViewAtIndex", Q_ARG(int, carousel),
                               Q_ARG(int, 1)); // ListView.Beginning
-    QQuickItem* page = nullptr;
-    QTRY_VERIFY((QMetaObject::invokeMethod(strip, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, page),
-                                           Q_ARG(int, carousel)),
-                 page != nullptr));
+    QQuickItem* page = AppHarness::delegateAt(strip, carousel);
+    QVERIFY(page);
     QQuickItem* name = AppHarness::find(page, QStringLiteral("lotteryName"));
     QVERIFY(name);
     QCOMPARE(name->property("text").toString(), QStringLiteral("Carrusel Millonario"));

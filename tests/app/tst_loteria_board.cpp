@@ -111,8 +111,8 @@ void LoteriaBoardTest::singleColumnUpperPanelIsTall() {
     QTRY_COMPARE(state->panelCount(), 2);
 
     QQuickItem* strip = AppHarness::find(m_app->topItem(), QStringLiteral("panelStrip"));
-    QQuickItem* page = nullptr;
-    QMetaObject::invokeMethod(strip, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, page), Q_ARG(int, 0));
+    // The strip lays out the new rows on its next polish.
+    QQuickItem* page = AppHarness::delegateAt(strip, 0);
     QVERIFY(page);
     QQuickItem* upper = AppHarness::find(page, QStringLiteral("upperPanel"));
     QVERIFY(upper);
