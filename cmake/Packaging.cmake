@@ -22,7 +22,7 @@ install(FILES ${PIZARRA_PACKAGING_DIR}/autostart/pizarra.desktop
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/pizarra/autostart)
 install(FILES ${PIZARRA_PACKAGING_DIR}/pizarra.png
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/256x256/apps)
-# The licences of the shipped pictures and fonts (the project itself has no licence file), taken
+# The licences of the shipped pictures and fonts (the project itself states no licence), taken
 # from the generated list of asset files.
 include(${PROJECT_SOURCE_DIR}/assets/asset_files.cmake)
 set(pizarra_licences ${PIZARRA_ASSET_FILES})
@@ -31,12 +31,14 @@ list(TRANSFORM pizarra_licences PREPEND ${PROJECT_SOURCE_DIR}/assets/)
 install(FILES ${pizarra_licences} ${PROJECT_SOURCE_DIR}/README.md
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/pizarra)
 
+set(PIZARRA_PACKAGE_MAINTAINER "Pizarra developers <pizarra@example.invalid>" CACHE STRING
+    "Maintainer field of the Debian package")
+include(${CMAKE_CURRENT_LIST_DIR}/DebianDocs.cmake)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pizarra)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Pizarra")
-set(PIZARRA_PACKAGE_MAINTAINER "Pizarra developers <pizarra@example.invalid>" CACHE STRING
-    "Maintainer field of the Debian package")
 set(CPACK_PACKAGE_CONTACT "${PIZARRA_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Unattended lottery results board for a shop screen")
 set(CPACK_PACKAGE_DESCRIPTION "Shows the latest draw results of Venezuelan lotteries, unattended\n\
@@ -52,6 +54,8 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qml6-module-qtqml, qml6-module-qtqml-models, qml6-module-qtqml-workerscript, \
 qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-templates, \
 qml6-module-qtquick-layouts, qml6-module-qtquick-window")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PIZARRA_PACKAGING_DIR}/debian/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Advertising images in formats beyond PNG, JPEG and GIF (WebP, TIFF).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-image-formats-plugins")
 include(CPack)

@@ -6,32 +6,37 @@ namespace pizarra {
 
 namespace {
 
+// The largest screen the board is made for (8K UHD); a larger window would only take memory
+// (a 16384x16384 one takes about 2 GB).
+constexpr QSize kLargestSize(7680, 4320);
+
 bool parseSize(const QString& text, QSize* size) {
     static const QRegularExpression pattern(QStringLiteral("^(\\d{2,5})x(\\d{2,5})$"));
     const auto match = pattern.match(text);
     if (!match.hasMatch())
         return false;
     *size = QSize(match.captured(1).toInt(), match.captured(2).toInt());
-    return size->width() >= 1 && size->height() >= 1 && size->width() <= 16384 &&
-           size->height() <= 16384;
+    return size->width() >= 1 && size->height() >= 1 && size->width() <= kLargestSize.width() &&
+           size->height() <= kLargestSize.height();
 }
 
 } // namespace
 
 QString appOptionsHelp() {
-    return QStringLiteral(
+    const QString help = QStringLiteral(
         "Usage: pizarra [options]\n"
         "Shows the latest lottery results on this display.\n\n"
         "  --service-url URL     results service base URL (https; http only on loopback)\n"
         "  --demo                run against a built-in demo results service\n"
         "  --screenshot FILE     render, write a PNG to FILE and exit\n"
-        "  --size WxH            window size (for example 1920x1080)\n"
+        "  --size WxH            window size (for example 1920x1080; at most %1x%2)\n"
         "  --after SECONDS       wait this long before the screenshot (default 6)\n"
         "  --fullscreen          fill the screen (kiosk use)\n"
         "  --renderer MODE       auto (default), software or opengl: how the board is drawn;\n"
         "                        auto uses OpenGL only on real graphics hardware\n"
         "  --help                show this help and exit\n"
         "  --version             show the version and exit\n");
+    return help.arg(kLargestSize.width()).arg(kLargestSize.height());
 }
 
 OptionsOutcome parseAppOptions(const QStringList& arguments) {
@@ -85,8 +90,10 @@ OptionsOutcome parseAppOptions(const QStringList& arguments) {
             QString text;
             ok = value(&text);
             if (ok && !parseSize(text, &o.size)) {
-                out.error = QStringLiteral("--size wants WIDTHxHEIGHT, for example 1920x1080, not "
-                                           "\"%1\"")
+                out.error = QStringLiteral("--size wants WIDTHxHEIGHT up to %1x%2, for example "
+                                           "1920x1080, not \"%3\"")
+                                .arg(kLargestSize.width())
+                                .arg(kLargestSize.height())
                                 .arg(text);
                 ok = false;
             }

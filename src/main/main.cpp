@@ -128,7 +128,8 @@ int main(int argc, char* argv[]) {
         }
         config.baseUrl = QUrl(given, QUrl::StrictMode);
         if (const QString why = pizarra::ServiceConfig::validate(config.baseUrl); !why.isEmpty()) {
-            fail(QStringLiteral("unusable service URL \"%1\": %2").arg(given, why));
+            fail(QStringLiteral("unusable service URL \"%1\": %2")
+                     .arg(pizarra::ServiceConfig::shown(given), why));
             return 2;
         }
     }

@@ -4,6 +4,7 @@
 #include "settings_file.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -48,6 +49,15 @@ constexpr auto kFormat = QSettings::NativeFormat;
 constexpr auto kFormat = QSettings::IniFormat;
 #endif
 
+#if !defined(Q_OS_WIN)
+// What the settings file holds; empty when there is none (or it cannot be read, which opening
+// the store reports by itself).
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+#endif
+
 } // namespace
 
 std::unique_ptr<QSettings> DeviceSettings::openSettings() const {
@@ -61,13 +71,16 @@ QSettings* DeviceSettings::store() {
     auto settings = openSettings();
 #if !defined(Q_OS_WIN)
     const QString path = settings->fileName();
-    if (settings->status() == QSettings::FormatError) {
+    const QString fault = settings->status() == QSettings::FormatError
+                              ? QStringLiteral("it does not parse")
+                              : settingsTextFault(fileBytes(path));
+    if (!fault.isEmpty()) {
         // Kept for whoever wants to look at it, once; the display starts from a clean store
         // rather than carrying junk keys into every later save.
         settings.reset();
         const QString aside = putDamagedFileAside(path, QDateTime::currentDateTime());
         qCWarning(lcSettings).noquote()
-            << "the device settings file" << path << "was damaged:"
+            << "the device settings file" << path << "was damaged (" + fault + "):"
             << (aside.isEmpty() ? QStringLiteral("it could not be moved aside")
                                 : QStringLiteral("kept as %1, starting clean").arg(aside));
     } else {

@@ -4,7 +4,9 @@
 #include "log_categories.h"
 #include "reply_outcome.h"
 
+#include <QAuthenticator>
 #include <QMetaObject>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslError>
@@ -75,7 +77,21 @@ bool drain(QNetworkReply* reply, Flight& flight, qint64 maxBody) {
 
 } // namespace
 
-HttpClient::HttpClient(QObject* parent) : QObject(parent) {}
+HttpClient::HttpClient(QObject* parent) : QObject(parent) {
+    // A challenge is never answered: the service's sign-in is a form, and credentials of any
+    // origin (a URL, a cache, a proxy setting) must not leave the display. Left unanswered, the
+    // request ends with the challenge's own status as its answer.
+    connect(&m_manager, &QNetworkAccessManager::authenticationRequired, this,
+            [](QNetworkReply* reply, QAuthenticator*) {
+                qCInfo(lcNet).noquote()
+                    << origin(reply->url()) << "asked for credentials; none are given";
+            });
+    connect(&m_manager, &QNetworkAccessManager::proxyAuthenticationRequired, this,
+            [](const QNetworkProxy& proxy, QAuthenticator*) {
+                qCInfo(lcNet).noquote()
+                    << "the proxy" << proxy.hostName() << "asked for credentials; none are given";
+            });
+}
 
 HttpClient::~HttpClient() {
     // The manager deletes its replies after this object is half gone: cut them loose first so
@@ -151,7 +167,13 @@ void HttpClient::send(const QByteArray& verb, const QUrl& url, const QByteArray&
         return;
     }
 
-    QNetworkRequest request(url);
+    // User information in a URL would be offered to the server (and cached for the host):
+    // requests go without it.
+    QUrl target = url;
+    target.setUserInfo(QString());
+    QNetworkRequest request(target);
+    // Nor are credentials cached by anyone else reused.
+    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          redirects == Redirects::None ? QNetworkRequest::ManualRedirectPolicy

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 namespace pizarra {
 
@@ -33,6 +34,21 @@ void prepareSettingsFile(const QString& path) {
     QFile file(path);
     if (openPrivateFile(file, QIODevice::WriteOnly))
         file.close();
+}
+
+QString settingsTextFault(const QByteArray& bytes) {
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if ((byte < 0x20 && byte != '\n' && byte != '\r' && byte != '\t') || byte == 0x7f)
+            return QStringLiteral("control byte 0x%1 at offset %2")
+                .arg(byte, 2, 16, QLatin1Char('0'))
+                .arg(i);
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // The decoding happens when the result becomes a string.
+    if (const QString text = utf8.decode(bytes); utf8.hasError())
+        return QStringLiteral("not UTF-8 text");
+    return {};
 }
 
 QString putDamagedFileAside(const QString& path, const QDateTime& now) {

@@ -60,8 +60,10 @@ void TstAppOptions::accepted_data() {
                                  << with([](auto& o) { o.size = QSize(1280, 720); });
     QTest::newRow("size smallest")
         << QStringList{"--size", "10x10"} << with([](auto& o) { o.size = QSize(10, 10); });
-    QTest::newRow("size largest") << QStringList{"--size", "16384x16384"}
-                                  << with([](auto& o) { o.size = QSize(16384, 16384); });
+    QTest::newRow("size largest") << QStringList{"--size", "7680x4320"}
+                                  << with([](auto& o) { o.size = QSize(7680, 4320); });
+    QTest::newRow("size tall and narrow")
+        << QStringList{"--size", "1080x1920"} << with([](auto& o) { o.size = QSize(1080, 1920); });
     QTest::newRow("after whole") << QStringList{"--after", "2"}
                                  << with([](auto& o) { o.afterSeconds = 2; });
     QTest::newRow("after fraction inline")
@@ -148,6 +150,10 @@ void TstAppOptions::refused_data() {
     QTest::newRow("size letters") << QStringList{"--size", "axb"} << "axb";
     QTest::newRow("size too wide") << QStringList{"--size", "99999x10"} << "99999x10";
     QTest::newRow("size too tall") << QStringList{"--size=800x16385"} << "800x16385";
+    QTest::newRow("size one wider than 8K") << QStringList{"--size", "7681x4320"} << "7681x4320";
+    QTest::newRow("size one taller than 8K") << QStringList{"--size", "7680x4321"} << "7680x4321";
+    QTest::newRow("size 16384 square") << QStringList{"--size", "16384x16384"} << "16384x16384";
+    QTest::newRow("size 8K on its side") << QStringList{"--size", "4320x7680"} << "4320x7680";
     QTest::newRow("size negative") << QStringList{"--size", "-800x600"} << "-800x600";
     QTest::newRow("size capital X") << QStringList{"--size", "800X600"} << "800X600";
     QTest::newRow("size with blanks") << QStringList{"--size", "800 x 600"} << "800 x 600";

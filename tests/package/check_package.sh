@@ -50,6 +50,10 @@ expected=(
   ./usr/libexec/pizarra/pizarra-launch
   ./usr/share/applications/pizarra.desktop
   ./usr/share/doc/pizarra/README.md
+  ./usr/share/doc/pizarra/changelog.gz
+  ./usr/share/doc/pizarra/copyright
+  ./usr/share/man/man1/pizarra-demo-service.1.gz
+  ./usr/share/man/man1/pizarra.1.gz
   ./usr/share/icons/hicolor/256x256/apps/pizarra.png
   ./usr/share/pizarra/autostart/pizarra.desktop
 )
@@ -62,6 +66,57 @@ diff -u "$work/expected.txt" "$work/files.txt" || fail "the package's file list 
 programs=$(dpkg-deb -c "$deb" | grep -E ' \./usr/(bin/[^/]+|libexec/pizarra/pizarra-launch)$')
 [ "$(printf '%s\n' "$programs" | grep -c '^-rwxr-xr-x')" -eq 3 ] ||
   fail "the three programs are not all executable: $programs"
+
+# The script that keeps a removed package known to dpkg until it is purged.
+dpkg-deb --ctrl-tarfile "$deb" | tar -tvf - | grep -q '^-rwxr-xr-x .* \./postrm$' ||
+  fail "the package has no executable postrm"
+
+# Remove, then purge, in a root of its own (its own dpkg database; the maintainer script runs
+# with DPKG_ROOT pointing there): the removed package stays known until purged, and the purge
+# takes away a link that "systemctl --global enable" made.
+sysroot="$work/sysroot"
+mkdir -p "$sysroot/var/lib/dpkg/info" "$sysroot/var/lib/dpkg/updates" \
+         "$sysroot/etc/systemd/user/graphical-session.target.wants"
+: > "$sysroot/var/lib/dpkg/status"
+in_root() {
+  dpkg --root="$sysroot" --force-script-chrootless --force-depends --force-not-root \
+       --log=/dev/null "$@" > "$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log" >&2; fail "dpkg $*"; }
+}
+state() { dpkg-query --admindir="$sysroot/var/lib/dpkg" -W -f='${db:Status-Abbrev}' pizarra 2>/dev/null || true; }
+global_link="$sysroot/etc/systemd/user/graphical-session.target.wants/pizarra.service"
+in_root --install "$deb"
+[ "$(state)" = "ii " ] || fail "not installed in the private root: '$(state)'"
+ln -s /usr/lib/systemd/user/pizarra.service "$global_link"
+in_root --remove pizarra
+[ "$(state)" = "rc " ] || fail "a removed package is not kept until purged: '$(state)'"
+[ ! -e "$sysroot/usr/bin/pizarra" ] || fail "remove left /usr/bin/pizarra"
+[ -L "$global_link" ] || fail "remove took away an administrator's link"
+in_root --purge pizarra
+[ ! -L "$global_link" ] || fail "purge left the link of a unit enabled for every account"
+case "$(state)" in "" | "un " | "pn ") ;; *) fail "purge left the package as '$(state)'" ;; esac
+echo "remove, then purge: clean"
+
+# --- Debian's own checks ------------------------------------------------------------------------
+if command -v lintian > /dev/null; then
+  # Every finding is printed; an error or a warning fails the test. Pedantic and informational
+  # notes are allowed (the README lists the ones that stay, and why).
+  lintian_out=$(lintian --info --pedantic "$deb" 2>&1) || true
+  echo "lintian --info --pedantic:"
+  printf '%s\n' "${lintian_out:-(nothing)}"
+  ! printf '%s\n' "$lintian_out" | grep -q '^[EW]: ' || fail "lintian reports errors or warnings"
+else
+  echo "lintian not installed: the package is not checked by it"
+fi
+# The man pages and the changelog are what Debian wants: gzip -9 without a name or a date.
+for gz in usr/share/man/man1/pizarra.1.gz usr/share/man/man1/pizarra-demo-service.1.gz \
+          usr/share/doc/pizarra/changelog.gz; do
+  dpkg-deb --fsys-tarfile "$deb" | tar -xOf - "./$gz" > "$work/doc.gz"
+  gzip -t "$work/doc.gz" || fail "$gz is not gzip"
+  [ "$(od -An -tu1 -j3 -N1 "$work/doc.gz" | tr -d ' ')" = 0 ] || fail "$gz keeps a name"
+  [ "$(od -An -tu4 -j4 -N4 "$work/doc.gz" | tr -d ' ')" = 0 ] || fail "$gz keeps a date"
+done
+dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/pizarra/changelog.gz | gzip -dc |
+  head -n 1 | grep -q "^pizarra ($version) " || fail "the changelog is not for $version"
 
 # --- the extracted programs -------------------------------------------------------------------
 root="$work/root"
@@ -100,16 +155,24 @@ grep -q 'results service at http://127.0.0.1:[0-9]' "$work/service.log" ||
   fail "pizarra-demo-service did not say where it listens"
 kill "$demo_pid"; wait "$demo_pid" 2>/dev/null || true; demo_pid=""
 
-# The desktop launcher takes the URL from service.env (read, never run) and hands it on.
-mkdir -p "$home/.config/pizarra"
+# The desktop launcher takes the URL from service.env (read, never run) and hands it on: the
+# file in ~/.config/Pizarra, or while that is absent the one earlier versions used.
 launch="$root/usr/libexec/pizarra/pizarra-launch"
-printf '# where the results come from\nPIZARRA_SERVICE_URL=http://results.example.net\n' \
+mkdir -p "$home/.config/pizarra" "$home/.config/Pizarra"
+launched_url() { # what pizarra was given, from its refusal of an unusable URL
+  status=0; "$launch" --screenshot "$work/refused.png" > "$work/refused.log" 2>&1 || status=$?
+  [ "$status" -eq 2 ] || { cat "$work/refused.log" >&2; fail "plain http to a remote host was not refused ($status)"; }
+  sed -n 's/.*unusable service URL "\([^"]*\)".*/\1/p' "$work/refused.log"
+}
+printf '# where the results come from\nPIZARRA_SERVICE_URL=http://old.example.net\n' \
   > "$home/.config/pizarra/service.env"
-status=0; "$launch" --screenshot "$work/refused.png" > "$work/refused.log" 2>&1 || status=$?
-[ "$status" -eq 2 ] || { cat "$work/refused.log" >&2; fail "plain http to a remote host was not refused ($status)"; }
-grep -q 'unusable service URL "http://results.example.net"' "$work/refused.log" ||
-  { cat "$work/refused.log" >&2; fail "the URL of service.env did not reach pizarra"; }
-printf 'PIZARRA_SERVICE_URL="http://127.0.0.1:9"\n' > "$home/.config/pizarra/service.env"
+[ "$(launched_url)" = http://old.example.net ] ||
+  { cat "$work/refused.log" >&2; fail "the URL of the earlier versions' service.env did not reach pizarra"; }
+printf 'PIZARRA_SERVICE_URL=http://new.example.net\n' > "$home/.config/Pizarra/service.env"
+[ "$(launched_url)" = http://new.example.net ] ||
+  { cat "$work/refused.log" >&2; fail "~/.config/Pizarra/service.env does not win over the old one"; }
+rm "$home/.config/pizarra/service.env"
+printf 'PIZARRA_SERVICE_URL="http://127.0.0.1:9"\n' > "$home/.config/Pizarra/service.env"
 "$launch" --screenshot "$work/launched.png" --after 2 > "$work/launched.log" 2>&1 ||
   { cat "$work/launched.log" >&2; fail "the launcher did not start pizarra"; }
 is_png "$work/launched.png" || fail "the launcher's run wrote no PNG"

@@ -50,6 +50,11 @@ QVariant readKey(const QString& key) {
     return v ? QVariant(*v) : QVariant();
 }
 
+// The bytes of a literal, NULs included.
+template <std::size_t N> QByteArray raw(const char (&bytes)[N]) {
+    return QByteArray(bytes, N - 1);
+}
+
 } // namespace
 
 class TestDeviceSettings : public QObject {
@@ -284,25 +289,37 @@ private slots:
         QCOMPARE(demo.value("selectedScreen2").toString(), QString("doble"));
     }
 
-    // A file QSettings cannot parse is kept aside once under a dated name; the store starts clean
-    // and the junk never reaches the next save.
+    // A file that is not the store's text (one QSettings cannot parse, or bytes it would read
+    // as keys though no save ever wrote them) is kept aside once under a dated name; the store
+    // starts clean and the junk never reaches the next save.
+    void damagedFileIsPutAsideOnce_data() {
+        QTest::addColumn<QByteArray>("damaged");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("unclosed section")
+            << QByteArray("[General\nloggedIn2=true\njunk=1\n") << "it does not parse";
+        QTest::newRow("random bytes")
+            << raw("\x8f\xe1\x13junk=1\xff\x03\n[\xc3\x28]\n") << "control byte 0x13";
+        QTest::newRow("piece of a binary") << raw("\x7f"
+                                                  "ELF\x02\x01\x01\0\0\0junk=1\n")
+                                           << "control byte 0x7f at offset 0";
+        QTest::newRow("UTF-16 text")
+            << raw("\xff\xfe[\0G\0e\0n\0e\0r\0a\0l\0]\0\n\0j\0u\0n\0k\0=\0\x31\0\n\0")
+            << "control byte 0x00";
+        QTest::newRow("Latin-1 text") << QByteArray("[General]\njunk=Pe\xf1"
+                                                    "a\n")
+                                      << "not UTF-8";
+        QTest::newRow("overlong UTF-8") << QByteArray("[General]\njunk=\xc0\xaf\n") << "not UTF-8";
+        QTest::newRow("escape byte in a value")
+            << QByteArray("[General]\njunk=\x1b[2J\n") << "control byte 0x1b";
+    }
     void damagedFileIsPutAsideOnce() {
-        const QByteArray damaged = "[General\nloggedIn2=true\njunk=1\n";
-        {
-            // Checked on a copy: Qt keeps parsed files per process, and would hand the store
-            // this parse without its error.
-            const QString copy = m_dir.filePath(m_application + "-probe.ini");
-            QFile file(copy);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(damaged);
-            file.close();
-            QSettings probe(copy, QSettings::IniFormat);
-            QCOMPARE(probe.status(), QSettings::FormatError);
-        }
+        QFETCH(QByteArray, damaged);
+        QFETCH(QString, why);
         writeFile(damaged);
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression("was damaged: kept as .*\\.damaged-\\d{8}-\\d{6}, "
-                                                "starting clean$"));
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression("was damaged \\(" + QRegularExpression::escape(why) +
+                                             ".*\\): kept as .*\\.damaged-\\d{8}-\\d{6}, "
+                                             "starting clean$"));
         QCOMPARE(readKey("loggedIn2"), QVariant(false));
         const QStringList aside = QDir(QFileInfo(iniPath()).absolutePath())
                                       .entryList({m_application + ".ini.damaged-*"}, QDir::Files);
@@ -316,6 +333,39 @@ private slots:
         QVERIFY(!fileBytes().contains("junk"));
         settings().reopen();
         QCOMPARE(readKey("selectedScreen2"), QVariant("loteria"));
+    }
+
+    // Files in the store's form are kept as they are, keys this version does not know among
+    // them: a newer version's file survives a downgrade.
+    void wellFormedFileIsKept_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("unknown keys and sections")
+            << QByteArray("[General]\nselectedScreen2=loteria\nbrightness3=80\n\n[Kiosk]\n"
+                          "rotation=90\n")
+            << "loteria";
+        QTest::newRow("Windows line ends")
+            << QByteArray("[General]\r\nselectedScreen2=doble\r\nfuture=1\r\n") << "doble";
+        QTest::newRow("tab and accents")
+            << QByteArray("[General]\nselectedScreen2=main\nnota=\tA\xc3\xb1o\n") << "main";
+        QTest::newRow("empty file") << QByteArray() << "";
+    }
+    void wellFormedFileIsKept() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, screen);
+        writeFile(bytes);
+        QTest::failOnWarning(QRegularExpression("damaged"));
+        QCOMPARE(readKey("selectedScreen2"), QVariant(screen));
+        QVERIFY(QDir(QFileInfo(iniPath()).absolutePath())
+                    .entryList({m_application + ".ini.damaged-*"}, QDir::Files)
+                    .isEmpty());
+        QVERIFY(settings().signIn().guardarStatus());
+        // The keys it does not know are written back with the new one.
+        if (bytes.contains("brightness3")) {
+            QVERIFY(fileBytes().contains("brightness3=80"));
+            QVERIFY(fileBytes().contains("rotation=90"));
+        }
+        QVERIFY(fileBytes().contains("loggedIn2=true"));
     }
 
     void saveTemporaryNames_data() {

@@ -91,12 +91,49 @@ private slots:
         QTest::newRow("query") << "https://example.com/?a=b" << false;
         QTest::newRow("fragment") << "https://example.com/#x" << false;
         QTest::newRow("empty") << "" << false;
+        QTest::newRow("user and password") << "https://tecnico:Cl4ve@example.com" << false;
+        QTest::newRow("user only") << "https://tecnico@example.com/" << false;
+        QTest::newRow("password only") << "https://:Cl4ve@example.com/" << false;
+        QTest::newRow("empty user information") << "https://@example.com/" << false;
+        QTest::newRow("user on loopback") << "http://tecnico:Cl4ve@127.0.0.1:8080" << false;
+        QTest::newRow("@ in the path") << "https://example.com/servicio@2/" << true;
     }
     void baseUrlValidation() {
         QFETCH(QString, url);
         QFETCH(bool, usable);
-        const QString reason = ServiceConfig::validate(QUrl(url));
+        const QString reason = ServiceConfig::validate(QUrl(url, QUrl::StrictMode));
         QCOMPARE(reason.isEmpty(), usable);
+        QVERIFY2(!reason.contains("Cl4ve") && !reason.contains("tecnico"), qPrintable(reason));
+    }
+
+    // What a message may show of a URL: never what could be a user name or password, even in a
+    // text that does not parse as a URL.
+    void shownUrlHidesUserInformation_data() {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << "https://example.com/x"
+                               << "https://example.com/x";
+        QTest::newRow("not a url") << "notaurl"
+                                   << "notaurl";
+        QTest::newRow("user and password") << "https://tecnico:Cl4ve@example.com/x"
+                                           << "https://***@example.com/x";
+        QTest::newRow("user only") << "https://tecnico@example.com"
+                                   << "https://***@example.com";
+        QTest::newRow("@ in the password") << "https://tecnico:Cl@ve@example.com"
+                                           << "https://***@example.com";
+        QTest::newRow("does not parse") << "https://tecnico:Cl4ve@[example"
+                                        << "https://***@[example";
+        QTest::newRow("no slashes") << "https:tecnico:Cl4ve@example.com"
+                                    << "https:***@example.com";
+        QTest::newRow("no scheme") << "tecnico:Cl4ve@example.com"
+                                   << "tecnico:***@example.com";
+        QTest::newRow("bare") << "tecnico@example.com"
+                              << "***@example.com";
+    }
+    void shownUrlHidesUserInformation() {
+        QFETCH(QString, given);
+        QFETCH(QString, shown);
+        QCOMPARE(ServiceConfig::shown(given), shown);
     }
 
     void endpointJoinsAsText_data() {
@@ -240,6 +277,63 @@ private slots:
             QVERIFY(!request.hasHeader("Cookie"));
             QVERIFY(!request.hasHeader("Authorization"));
         }
+    }
+
+    // A challenge is never answered, whatever credentials lie about: the URL's own user
+    // information, or credentials an earlier request to the same host carried.
+    void challengeIsNeverAnswered_data() {
+        QTest::addColumn<QString>("userInfo");
+        QTest::addColumn<QByteArray>("verb");
+        QTest::addColumn<QByteArray>("challenge");
+        QTest::newRow("user and password, GET")
+            << "tecnico:Cl4ve" << QByteArray("GET") << QByteArray("Basic realm=\"resultados\"");
+        QTest::newRow("user and password, POST")
+            << "tecnico:Cl4ve" << QByteArray("POST") << QByteArray("Basic realm=\"resultados\"");
+        QTest::newRow("user only")
+            << "tecnico" << QByteArray("GET") << QByteArray("Basic realm=\"resultados\"");
+        QTest::newRow("password only")
+            << ":Cl4ve" << QByteArray("GET") << QByteArray("Basic realm=\"resultados\"");
+        QTest::newRow("no user information")
+            << "" << QByteArray("GET") << QByteArray("Basic realm=\"resultados\"");
+        QTest::newRow("digest") << "tecnico:Cl4ve" << QByteArray("GET")
+                                << QByteArray(
+                                       "Digest realm=\"resultados\", nonce=\"abc\", qop=\"auth\"");
+    }
+    void challengeIsNeverAnswered() {
+        QFETCH(QString, userInfo);
+        QFETCH(QByteArray, verb);
+        QFETCH(QByteArray, challenge);
+        LocalServer server;
+        QVERIFY(server.start());
+        ScriptedAnswer denied = ScriptedAnswer::json("{\"response\":\"no\"}", 401);
+        denied.headers = {{"WWW-Authenticate", challenge.toStdString()}};
+        // Enough answers for a client that tried again with credentials.
+        server.scriptSequence("/r", {denied, denied, denied, denied});
+        HttpClient client;
+        QUrl url = server.url("/r");
+        url.setUserInfo(userInfo);
+        Capture capture;
+        // Twice: the second request may not reuse what the first one held either.
+        for (int round = 1; round <= 2; ++round) {
+            if (verb == "POST")
+                client.post(url, "a=1", "application/x-www-form-urlencoded", 5000, this,
+                            capture.callback());
+            else
+                client.get(url, 5000, this, capture.callback());
+            QTRY_COMPARE(capture.calls, round);
+            // The challenge is the answer.
+            QVERIFY2(capture.result.ok, qPrintable(capture.result.error));
+            QCOMPARE(capture.result.status, 401);
+            QCOMPARE(capture.result.body, QByteArray("{\"response\":\"no\"}"));
+        }
+        const auto requests = server.requests();
+        QCOMPARE(requests.size(), 2u);
+        for (const auto& request : requests) {
+            QVERIFY2(!request.hasHeader("Authorization"),
+                     request.header("Authorization").value_or("").constData());
+            QCOMPARE(request.target, QString("/r"));
+        }
+        QTRY_VERIFY(noRepliesLeft(client));
     }
 
     void httpsWithTrustedCa() {
