@@ -103,7 +103,7 @@ if command -v lintian > /dev/null; then
   lintian_out=$(lintian --info --pedantic "$deb" 2>&1) || true
   echo "lintian --info --pedantic:"
   printf '%s\n' "${lintian_out:-(nothing)}"
-  ! printf '%s\n' "$lintian_out" | grep -q '^[EW]: ' || fail "lintian reports errors or warnings"
+  if grep -q '^[EW]: ' <<< "$lintian_out"; then fail "lintian reports errors or warnings"; fi
 else
   echo "lintian not installed: the package is not checked by it"
 fi
