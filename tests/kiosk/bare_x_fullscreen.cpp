@@ -137,7 +137,7 @@ private slots:
         QString log;
         QTRY_VERIFY_WITH_TIMEOUT(
             (log += QString::fromLocal8Bit(pizarra.readAllStandardError()),
-             log.contains(u"X server blanking off"_qs) || pizarra.state() == QProcess::NotRunning),
+             log.contains(u"full screen on"_qs) || pizarra.state() == QProcess::NotRunning),
             60'000);
         QVERIFY2(pizarra.state() == QProcess::Running, qPrintable(log));
         QTRY_VERIFY_WITH_TIMEOUT(saverInfo().state != on, 30'000);
