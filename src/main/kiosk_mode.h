@@ -8,8 +8,9 @@ namespace pizarra {
 inline constexpr int kPointerRestMs = 5'000;
 
 // Kiosk use of the board's window (--fullscreen): it covers the whole primary screen, also after a
-// screen change, hides the resting mouse pointer, and asks the desktop not to blank the screen
-// while it is shown. Everything set up here lives as long as the window.
+// screen change, above every other window, hides the resting mouse pointer, and keeps the screen
+// from blanking while it is shown (the desktop's screen saver and the X server's own). Everything
+// set up here lives as long as the window.
 void startKiosk(QWindow* window);
 
 } // namespace pizarra

@@ -2,6 +2,7 @@
 #include "app_root.h"
 #include "app_setup.h"
 #include "demo_service.h"
+#include "display_check.h"
 #include "freed_memory.h"
 #include "gl_probe.h"
 #include "graphics_device.h"
@@ -10,6 +11,7 @@
 #include "pizarra_version.h"
 #include "renderer_setup.h"
 #include "service_config.h"
+#include "termination_signals.h"
 #include "watchdog_notifier.h"
 
 #include <QDir>
@@ -35,13 +37,25 @@ void fail(const QString& message) {
     std::fprintf(stderr, "pizarra: %s\n", qPrintable(message));
 }
 
-bool hasDisplay() {
-#if defined(Q_OS_LINUX)
-    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
-           qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
-#else
-    return true;
-#endif
+void nameApplication(bool demo) {
+    QCoreApplication::setOrganizationName(QStringLiteral("Pizarra"));
+    QCoreApplication::setApplicationName(demo ? QStringLiteral("pizarra-demo")
+                                              : QStringLiteral("pizarra"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(pizarra::kVersion));
+}
+
+// A full-screen board with no display ends at once, saying why, in its log too: drawn offscreen
+// it would show nothing, and its starter (the user unit) tries again later.
+int refuseHeadless(int argc, char* argv[], bool demo, const QString& why) {
+    QCoreApplication app(argc, argv);
+    nameApplication(demo);
+    pizarra::installLogFile();
+    qCCritical(lcApp).noquote()
+        << QStringLiteral("no display to show the full-screen board on (%1): ending with "
+                          "status %2, to be started again once the desktop is up")
+               .arg(why)
+               .arg(pizarra::kExitNoDisplay);
+    return pizarra::kExitNoDisplay;
 }
 
 // A demo display that has never been used starts signed in as the demo user, so that it shows a
@@ -78,8 +92,13 @@ int main(int argc, char* argv[]) {
         return 0;
     }
 
-    // Without a display the board still does its job visibly: offscreen, then a screenshot.
-    const bool headless = !hasDisplay();
+    // Without a display a plain run still does its job visibly: offscreen, then a screenshot.
+    const pizarra::DisplayProbe display = pizarra::probeDisplay();
+    const pizarra::StartMode mode = pizarra::chooseStartMode(
+        {options.fullscreen, !options.screenshotFile.isEmpty(), display.reachable});
+    if (mode == pizarra::StartMode::NoDisplay)
+        return refuseHeadless(argc, argv, options.demo, display.why);
+    const bool headless = mode == pizarra::StartMode::Offscreen;
     if (headless)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (headless && options.screenshotFile.isEmpty())
@@ -93,10 +112,8 @@ int main(int argc, char* argv[]) {
 
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QGuiApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Pizarra"));
-    QCoreApplication::setApplicationName(options.demo ? QStringLiteral("pizarra-demo")
-                                                      : QStringLiteral("pizarra"));
-    QCoreApplication::setApplicationVersion(QString::fromLatin1(pizarra::kVersion));
+    pizarra::quitOnTerminationSignals(app);
+    nameApplication(options.demo);
     pizarra::installLogFile();
 
     std::unique_ptr<pizarra::demo::DemoService> demo;

@@ -8,7 +8,10 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #endif
+
+#include <utility>
 
 namespace pizarra {
 
@@ -30,7 +33,31 @@ ScreenSaverInhibitor::ScreenSaverInhibitor(QObject* parent)
     : ScreenSaverInhibitor(QDBusConnection::sessionBus(), parent) {}
 
 ScreenSaverInhibitor::ScreenSaverInhibitor(const QDBusConnection& bus, QObject* parent)
-    : QObject(parent), m_bus(bus) {}
+    : QObject(parent), m_bus(bus) {
+    auto* watcher = new QDBusServiceWatcher(QString::fromLatin1(kService), m_bus,
+                                            QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString&, const QString&, const QString& newOwner) {
+                ownerChanged(newOwner);
+            });
+}
+
+// The desktop's screen saver started after the board, restarted, or went away: whatever its
+// former owner granted holds nothing any more, and a new owner is asked again.
+void ScreenSaverInhibitor::ownerChanged(const QString& newOwner) {
+    qCInfo(lcApp) << (newOwner.isEmpty() ? "the desktop's screen saver went away"
+                                         : "the desktop's screen saver is there");
+    if (m_cookie) {
+        m_cookie.reset();
+        emit inhibitingChanged(false);
+    }
+    if (m_pending) {
+        m_askAgain = true; // the answer on its way is the former owner's
+        return;
+    }
+    if (m_wanted && !newOwner.isEmpty())
+        request(0);
+}
 
 void ScreenSaverInhibitor::inhibit() {
     m_wanted = true;
@@ -56,6 +83,11 @@ void ScreenSaverInhibitor::request(int pathIndex) {
                 finished->deleteLater();
                 const QDBusPendingReply<uint> reply = *finished;
                 m_pending = false;
+                if (std::exchange(m_askAgain, false)) {
+                    if (m_wanted)
+                        request(0);
+                    return;
+                }
                 if (reply.isError()) {
                     const int next = pathIndex + 1;
                     const bool noSuchObject = reply.error().type() == QDBusError::UnknownObject ||

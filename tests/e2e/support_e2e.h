@@ -74,13 +74,16 @@ struct Run {
 
 struct RunOptions {
     bool noDisplay = false;
-    QString workingDirectory; // empty: the device's folder
+    QString workingDirectory;     // empty: the device's folder
+    QProcessEnvironment extraEnv; // set on top of the device's environment
 };
 
 inline Run runPizarra(const Device& device, const QStringList& arguments,
                       const RunOptions& options = {}) {
     QProcess process;
-    process.setProcessEnvironment(device.environment(options.noDisplay));
+    QProcessEnvironment env = device.environment(options.noDisplay);
+    env.insert(options.extraEnv);
+    process.setProcessEnvironment(env);
     process.setWorkingDirectory(options.workingDirectory.isEmpty() ? device.path()
                                                                    : options.workingDirectory);
     process.start(kPizarra, arguments);

@@ -1,36 +1,24 @@
 // The real pizarra --fullscreen on a bare X server (Xvfb, no window manager), as on a kiosk PC:
-// the window must cover the whole 1920x1080 screen, not stay at its default size in a corner.
+// the window must cover the whole 1920x1080 screen, not stay at its default size in a corner, and
+// the X server's own screen saver must not blank it.
 
 #include "graphics_device.h"
 #include "support_e2e.h"
+#include "x_test_server.h"
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QImage>
-#include <QPixmap>
 #include <QProcess>
-#include <QScreen>
 #include <QtTest>
 
+#include <xcb/screensaver.h>
+
+#include <cstdlib>
+#include <memory>
+
+using namespace xtest;
+
 namespace {
-
-constexpr QSize kScreen(1920, 1080);
-
-// Whether a board of the given size at the origin is drawn: its top right is its white header
-// bar, its bottom corners its background. Checked for the whole screen, it tells a board covering
-// the screen from a window of the default 1280x720 size in a corner.
-bool boardDrawn(const QImage& image, QSize board) {
-    if (image.width() < board.width() || image.height() < board.height())
-        return false;
-    const int right = board.width() - 3;
-    const int bottom = board.height() - 3;
-    return image.pixel(right, 2) == e2e::kWhite && image.pixel(2, bottom) == e2e::kBackground &&
-           image.pixel(right, bottom) == e2e::kBackground;
-}
-
-bool boardCovers(const QImage& image) {
-    return image.size() == kScreen && boardDrawn(image, kScreen);
-}
 
 // The graphics driver's libraries in a process's memory map.
 QStringList driverLibraries(qint64 pid) {
@@ -46,9 +34,25 @@ QStringList driverLibraries(qint64 pid) {
     return found;
 }
 
-QImage screenImage() {
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
-        QImage::Format_RGB32);
+struct SaverInfo {
+    int state = -1; // XCB_SCREENSAVER_STATE_OFF, _ON or _DISABLED
+    quint32 idleMs = 0;
+};
+
+SaverInfo saverInfo() {
+    xcb_connection_t* connection = xConnection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const std::unique_ptr<xcb_screensaver_query_info_reply_t, decltype(&std::free)> info(
+        xcb_screensaver_query_info_reply(connection, xcb_screensaver_query_info(connection, root),
+                                         nullptr),
+        &std::free);
+    return info ? SaverInfo{info->state, info->ms_since_user_input} : SaverInfo{};
+}
+
+void setSaverTimeout(qint16 seconds) {
+    xcb_set_screen_saver(xConnection(), seconds, 0, XCB_BLANKING_PREFERRED, XCB_EXPOSURES_ALLOWED);
+    xcb_force_screen_saver(xConnection(), XCB_SCREEN_SAVER_RESET);
+    xcb_flush(xConnection());
 }
 
 } // namespace
@@ -65,10 +69,9 @@ private slots:
     void fullscreenCoversTheScreen() {
         e2e::Device device;
         QVERIFY(device.isValid());
-        QProcessEnvironment env = device.environment();
-        env.insert(u"QT_QPA_PLATFORM"_qs, u"xcb"_qs); // the X server of this test
+        const QProcessEnvironment env = boardEnvironment(device);
         const QString shot = device.path(u"shot.png"_qs);
-        QProcess pizarra;
+        BoardProcess pizarra;
         pizarra.setProcessEnvironment(env);
         pizarra.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         pizarra.start(e2e::kPizarra, {u"--demo"_qs, u"--fullscreen"_qs, u"--screenshot"_qs, shot,
@@ -95,9 +98,8 @@ private slots:
     void softwareRasteriserStaysOutOfTheBoard() {
         e2e::Device device;
         QVERIFY(device.isValid());
-        QProcessEnvironment env = device.environment();
-        env.insert(u"QT_QPA_PLATFORM"_qs, u"xcb"_qs);
-        QProcess pizarra;
+        BoardProcess pizarra;
+        const QProcessEnvironment env = boardEnvironment(device);
         pizarra.setProcessEnvironment(env);
         pizarra.start(e2e::kPizarra, {u"--demo"_qs});
         QVERIFY(pizarra.waitForStarted(30'000));
@@ -117,40 +119,54 @@ private slots:
         QVERIFY(pizarra.waitForFinished(30'000));
         QVERIFY2(loaded.isEmpty(), qPrintable(loaded.join(u", "_qs)));
     }
+
+    // No desktop, no screen-saver service: only the X server's own screen saver could blank the
+    // board. It is suspended while a board shows (and a screen already blank lights up for it),
+    // and works again once the board has ended.
+    void xServerSaverKeptOffWhileTheBoardShows() {
+        const int on = XCB_SCREENSAVER_STATE_ON;
+        setSaverTimeout(1);
+        QTRY_COMPARE_WITH_TIMEOUT(saverInfo().state, on, 30'000); // it does blank here
+
+        e2e::Device device;
+        QVERIFY(device.isValid());
+        BoardProcess pizarra;
+        pizarra.setProcessEnvironment(boardEnvironment(device));
+        pizarra.start(e2e::kPizarra, {u"--demo"_qs, u"--fullscreen"_qs});
+        QVERIFY(pizarra.waitForStarted(30'000));
+        QString log;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (log += QString::fromLocal8Bit(pizarra.readAllStandardError()),
+             log.contains(u"full screen on"_qs) || pizarra.state() == QProcess::NotRunning),
+            60'000);
+        QVERIFY2(pizarra.state() == QProcess::Running, qPrintable(log));
+        QTRY_VERIFY_WITH_TIMEOUT(saverInfo().state != on, 30'000);
+
+        // Well past the saver's timeout without input, and it never came on.
+        bool blanked = false;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (blanked = blanked || saverInfo().state == on, saverInfo().idleMs >= 4'000), 60'000);
+        QVERIFY(!blanked);
+        QVERIFY(boardCovers(screenImage()));
+
+        pizarra.terminate();
+        QVERIFY(pizarra.waitForFinished(30'000));
+        QCOMPARE(pizarra.exitStatus(), QProcess::NormalExit);
+        log += QString::fromLocal8Bit(pizarra.readAllStandardError());
+        QVERIFY2(log.contains(u"X server blanking restored"_qs), qPrintable(log));
+        QTRY_COMPARE_WITH_TIMEOUT(saverInfo().state, on, 30'000);
+        setSaverTimeout(0);
+    }
 };
 
-// Starts a private X server first: no window manager, a free display number that the server
-// picks itself (-displayfd), so that parallel tests never race for one.
+// A private X server first, with no window manager.
 int main(int argc, char* argv[]) {
-    QProcess xvfb;
-    xvfb.start(QStringLiteral(PIZARRA_XVFB),
-               {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                QStringLiteral("0"), QStringLiteral("1920x1080x24"), QStringLiteral("-nolisten"),
-                QStringLiteral("tcp")});
-    if (!xvfb.waitForStarted(30'000)) {
-        std::fprintf(stderr, "Xvfb did not start\n");
+    PrivateXServer xServer;
+    if (!xServer.start())
         return 1;
-    }
-    while (!xvfb.canReadLine() && xvfb.waitForReadyRead(30'000)) {
-    }
-    const QByteArray display = xvfb.readLine().trimmed();
-    if (display.isEmpty()) {
-        std::fprintf(stderr, "Xvfb gave no display number\n");
-        return 1;
-    }
-    qputenv("DISPLAY", ":" + display);
-    qunsetenv("WAYLAND_DISPLAY");
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    int status = 0;
-    {
-        QGuiApplication app(argc, argv);
-        TstBareX test;
-        status = QTest::qExec(&test, argc, argv);
-    }
-    xvfb.terminate();
-    if (!xvfb.waitForFinished(30'000))
-        xvfb.kill();
-    return status;
+    QGuiApplication app(argc, argv);
+    TstBareX test;
+    return QTest::qExec(&test, argc, argv);
 }
 
 #include "bare_x_fullscreen.moc"

@@ -225,6 +225,42 @@ private slots:
         QCOMPARE(desktop->inhibitedBy.size(), path.isEmpty() ? 0 : 1);
     }
 
+    // The usual race at login: the board asks before the desktop's screen saver is there. It asks
+    // again when the service appears, and again when another process takes the name over (the
+    // saver restarted); each time the service's new owner is the one that gets the request.
+    void followsTheServiceName() {
+        ScreenSaverInhibitor inhibitor(bus->connect(clientName));
+        QSignalSpy changes(&inhibitor, &ScreenSaverInhibitor::inhibitingChanged);
+        inhibitor.inhibit();
+        QTRY_VERIFY(log.join(u'\n').contains(u"does not keep the screen on"_qs));
+        QVERIFY(!inhibitor.inhibiting());
+
+        publishAt(u"/org/freedesktop/ScreenSaver"_qs);
+        QTRY_VERIFY(inhibitor.inhibiting());
+        QCOMPARE(desktop->inhibitedBy, QStringList{QCoreApplication::applicationName()});
+
+        // The saver restarts: the name goes away, then a new process takes it.
+        QDBusConnection::disconnectFromBus(serviceName);
+        QTRY_VERIFY(!inhibitor.inhibiting());
+        FakeScreenSaver restarted;
+        QDBusConnection again = bus->connect(serviceName + u"-again"_qs);
+        QVERIFY(again.registerObject(u"/org/freedesktop/ScreenSaver"_qs, &restarted,
+                                     QDBusConnection::ExportAllSlots));
+        QVERIFY(again.registerService(u"org.freedesktop.ScreenSaver"_qs));
+        QTRY_VERIFY(inhibitor.inhibiting());
+        QCOMPARE(restarted.inhibitedBy, QStringList{QCoreApplication::applicationName()});
+        QCOMPARE(changes.size(), 3); // granted, lost with its owner, granted again
+
+        // Released to the owner that granted it; nobody is asked while the board is not shown.
+        inhibitor.release();
+        QTRY_COMPARE(restarted.released, restarted.granted);
+        again.unregisterService(u"org.freedesktop.ScreenSaver"_qs);
+        QVERIFY(again.registerService(u"org.freedesktop.ScreenSaver"_qs));
+        QTRY_VERIFY(log.join(u'\n').count(u"screen saver is there"_qs) == 3);
+        QCOMPARE(restarted.inhibitedBy.size(), 1);
+        QDBusConnection::disconnectFromBus(serviceName + u"-again"_qs);
+    }
+
     void noBusAtAll() {
         ScreenSaverInhibitor inhibitor(
             QDBusConnection::connectToBus(u"unix:path=/nonexistent"_qs, clientName));
