@@ -20,18 +20,20 @@ bool parseSize(const QString& text, QSize* size) {
 
 QString appOptionsHelp() {
     return QStringLiteral(
-        "Usage: pizarra [options]\n"
-        "Shows the latest lottery results on this display.\n\n"
-        "  --service-url URL     results service base URL (https; http only on loopback)\n"
-        "  --demo                run against a built-in demo results service\n"
-        "  --screenshot FILE     render, write a PNG to FILE and exit\n"
-        "  --size WxH            window size (for example 1920x1080)\n"
-        "  --after SECONDS       wait this long before the screenshot (default 6)\n"
-        "  --fullscreen          fill the screen (kiosk use)\n"
-        "  --renderer MODE       auto (default), software or opengl: how the board is drawn;\n"
-        "                        auto uses OpenGL only on real graphics hardware\n"
-        "  --help                show this help and exit\n"
-        "  --version             show the version and exit\n");
+               "Usage: pizarra [options]\n"
+               "Shows the latest lottery results on this display.\n\n"
+               "  --service-url URL     results service base URL (https; http only on loopback)\n"
+               "  --demo                run against a built-in demo results service\n"
+               "  --screenshot FILE     render, write a PNG to FILE and exit\n"
+               "  --size WxH            window size (for example 1920x1080)\n"
+               "  --after SECONDS       wait this long before the screenshot (default 6)\n"
+               "  --fullscreen          fill the screen (kiosk use)\n"
+               "  --renderer MODE       auto (default), software or opengl: how the board is "
+               "drawn;\n"
+               "                        auto uses OpenGL only on real graphics hardware\n"
+               "  --help                show this help and exit\n"
+               "  --version             show the version and exit\n") +
+           watchOptionsHelp();
 }
 
 OptionsOutcome parseAppOptions(const QStringList& arguments) {
@@ -119,6 +121,12 @@ OptionsOutcome parseAppOptions(const QStringList& arguments) {
                                 .arg(text);
                 ok = false;
             }
+        } else if (isWatchOption(arg)) {
+            QString text;
+            ok = value(&text);
+            if (ok)
+                out.error = applyWatchOption(arg, text, o.watch);
+            ok = ok && out.error.isEmpty();
         } else if (arg == u"--help" || arg == u"-h") {
             ok = flag(&o.help);
         } else if (arg == u"--version") {
