@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian 12 package that the build, the tests, the benchmarks, the demo and the
-# Debian package need (dbus-daemon: a private bus for the screen-saver test; dpkg-dev: the package's
+# Debian package need (prometheus: promtool and a real server for the status endpoint tests;
+# dbus-daemon: a private bus for the screen-saver test; dpkg-dev: the package's
 # dependencies (with file); systemd and desktop-file-utils: the unit and desktop entries are checked).
 # Safe to run again: apt-get skips what is already there.
 set -euo pipefail
@@ -20,4 +21,5 @@ apt-get install -y --no-install-recommends \
   libbenchmark-dev zlib1g-dev libsystemd-dev \
   clang-14 libclang-rt-14-dev llvm-14 stress-ng \
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core \
-  dbus-daemon dpkg-dev file systemd desktop-file-utils
+  dbus-daemon dpkg-dev file systemd desktop-file-utils \
+  prometheus
