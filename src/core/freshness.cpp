@@ -68,10 +68,10 @@ quint64 Freshness::fetches() const {
 }
 
 QString staleMarkText(const std::optional<QDateTime>& lastFresh, const QDateTime& now,
-                      int staleAfterMinutes) {
-    if (staleAfterMinutes <= 0 || !lastFresh || !lastFresh->isValid())
+                      qint64 staleAfterMs) {
+    if (staleAfterMs <= 0 || !lastFresh || !lastFresh->isValid())
         return {};
-    if (lastFresh->msecsTo(now) < qint64(staleAfterMinutes) * 60'000)
+    if (lastFresh->msecsTo(now) < staleAfterMs)
         return {};
     return QStringLiteral("Actualizado ") + lastFresh->toString(QStringLiteral("HH:mm"));
 }

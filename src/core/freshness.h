@@ -75,9 +75,9 @@ private:
 };
 
 // The board's data-age mark: "Actualizado HH:MM" (the time of lastFresh, in its own time zone)
-// once now is staleAfterMinutes or more past it; empty before that, without fresh results, or
-// when the mark is off (staleAfterMinutes <= 0).
+// once now is staleAfterMs or more past it; empty before that, without fresh results, or when
+// the mark is off (staleAfterMs <= 0).
 QString staleMarkText(const std::optional<QDateTime>& lastFresh, const QDateTime& now,
-                      int staleAfterMinutes);
+                      qint64 staleAfterMs);
 
 } // namespace pizarra

@@ -103,7 +103,7 @@ int main(int argc, char* argv[]) {
 
     std::unique_ptr<pizarra::demo::DemoService> demo;
     AppRoot::Config config;
-    config.staleMarkMinutes = options.watch.staleMarkMinutes;
+    config.staleMarkMs = qint64(options.watch.staleMarkMinutes) * 60'000;
     if (options.demo) {
         pizarra::demo::DemoService::Options demoOptions;
         // The demo day runs fast so that draws visibly fill in while one watches.

@@ -105,31 +105,32 @@ private slots:
     void staleMark_data() {
         QTest::addColumn<std::optional<QDateTime>>("lastFresh");
         QTest::addColumn<QDateTime>("now");
-        QTest::addColumn<int>("minutes");
+        QTest::addColumn<qint64>("afterMs");
         QTest::addColumn<QString>("text");
         const QDateTime fresh(QDate(2026, 3, 9), QTime(9, 31, 40), Qt::UTC);
-        QTest::newRow("off") << std::optional(fresh) << fresh.addDays(1) << 0 << QString();
+        constexpr qint64 kFive = 5 * 60'000; // five minutes
+        QTest::newRow("off") << std::optional(fresh) << fresh.addDays(1) << qint64(0) << QString();
         QTest::newRow("never fresh: nothing to date")
-            << std::optional<QDateTime>() << fresh << 5 << QString();
+            << std::optional<QDateTime>() << fresh << kFive << QString();
         QTest::newRow("younger than the limit")
-            << std::optional(fresh) << fresh.addMSecs(5 * 60'000 - 1) << 5 << QString();
-        QTest::newRow("at the limit") << std::optional(fresh) << fresh.addSecs(5 * 60) << 5
+            << std::optional(fresh) << fresh.addMSecs(kFive - 1) << kFive << QString();
+        QTest::newRow("at the limit") << std::optional(fresh) << fresh.addSecs(5 * 60) << kFive
                                       << QStringLiteral("Actualizado 09:31");
         QTest::newRow("hours later, still the time of the results")
-            << std::optional(fresh) << fresh.addSecs(5 * 3600) << 5
+            << std::optional(fresh) << fresh.addSecs(5 * 3600) << kFive
             << QStringLiteral("Actualizado 09:31");
         QTest::newRow("afternoon, 24-hour clock")
-            << std::optional(fresh.addSecs(6 * 3600)) << fresh.addSecs(8 * 3600) << 60
-            << QStringLiteral("Actualizado 15:31");
+            << std::optional(fresh.addSecs(6 * 3600)) << fresh.addSecs(8 * 3600)
+            << qint64(3'600'000) << QStringLiteral("Actualizado 15:31");
         QTest::newRow("a clock set back shows nothing")
-            << std::optional(fresh) << fresh.addSecs(-3600) << 5 << QString();
+            << std::optional(fresh) << fresh.addSecs(-3600) << kFive << QString();
     }
     void staleMark() {
         QFETCH(std::optional<QDateTime>, lastFresh);
         QFETCH(QDateTime, now);
-        QFETCH(int, minutes);
+        QFETCH(qint64, afterMs);
         QFETCH(QString, text);
-        QCOMPARE(staleMarkText(lastFresh, now, minutes), text);
+        QCOMPARE(staleMarkText(lastFresh, now, afterMs), text);
     }
 };
 

@@ -35,8 +35,8 @@ public:
         QString settingsOrganization = QStringLiteral("Pizarra");
         QString settingsApplication = QStringLiteral("pizarra");
         pizarra::Periods periods;
-        // Minutes after the last fresh results at which a board shows their time; 0: never.
-        int staleMarkMinutes = 0;
+        // How long after its last fresh results a board shows their time; 0: never.
+        qint64 staleMarkMs = 0;
     };
 
     explicit AppRoot(Config config, QObject* parent = nullptr);
@@ -55,7 +55,7 @@ public:
     Navigator& navigator() { return m_navigator; }
     pizarra::FreedMemoryReturn& freedMemory() { return m_freedMemory; }
     int animationMs() const { return m_config.periods.animationMs; }
-    int staleMarkMinutes() const { return m_config.staleMarkMinutes; }
+    qint64 staleMarkMs() const { return m_config.staleMarkMs; }
 
     // How fresh each board's results are, as its feeds report them; kept per board kind, so that
     // it outlives the boards that come and go. Null for a board that never fetched.

@@ -5,6 +5,8 @@
 #include "paging.h"
 #include "results_feed.h"
 
+#include <chrono>
+
 using namespace pizarra;
 
 BoardState::BoardState(BoardKind kind, QObject* parent) : QObject(parent), m_kind(kind) {}
@@ -111,7 +113,7 @@ void BoardState::onParts(const DocumentParts& parts) {
 
 void BoardState::onFetchSettled(const FetchReport& report) {
     m_root->recordFetch(m_kind, report);
-    if (report.outcome != FetchOutcome::Fresh || m_root->staleMarkMinutes() <= 0)
+    if (report.outcome != FetchOutcome::Fresh || m_root->staleMarkMs() <= 0)
         return;
     m_lastFresh = QDateTime::fromMSecsSinceEpoch(report.finishedAtMs);
     if (!m_staleTimer) {
@@ -122,13 +124,13 @@ void BoardState::onFetchSettled(const FetchReport& report) {
         m_staleTimer->setTimerType(Qt::PreciseTimer);
         connect(m_staleTimer, &QTimer::timeout, this, &BoardState::updateStaleMark);
     }
-    m_staleTimer->start(m_root->staleMarkMinutes() * 60'000);
+    m_staleTimer->start(std::chrono::milliseconds(m_root->staleMarkMs()));
     updateStaleMark();
 }
 
 void BoardState::updateStaleMark() {
     const QString text =
-        staleMarkText(m_lastFresh, QDateTime::currentDateTime(), m_root->staleMarkMinutes());
+        staleMarkText(m_lastFresh, QDateTime::currentDateTime(), m_root->staleMarkMs());
     if (text == m_staleMark)
         return;
     m_staleMark = text;
