@@ -50,6 +50,9 @@ expected=(
   ./usr/libexec/pizarra/pizarra-launch
   ./usr/share/applications/pizarra.desktop
   ./usr/share/doc/pizarra/README.md
+  ./usr/share/doc/pizarra/service.env.example
+  ./usr/share/doc/pizarra/prometheus/pizarra-alerts.yml
+  ./usr/share/doc/pizarra/prometheus/prometheus.yml
   ./usr/share/icons/hicolor/256x256/apps/pizarra.png
   ./usr/share/pizarra/autostart/pizarra.desktop
 )
