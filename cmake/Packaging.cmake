@@ -29,7 +29,12 @@ set(pizarra_licences ${PIZARRA_ASSET_FILES})
 list(FILTER pizarra_licences INCLUDE REGEX "^LICENSES/")
 list(TRANSFORM pizarra_licences PREPEND ${PROJECT_SOURCE_DIR}/assets/)
 install(FILES ${pizarra_licences} ${PROJECT_SOURCE_DIR}/README.md
+              ${PIZARRA_PACKAGING_DIR}/service.env.example
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/pizarra)
+# For whoever watches a fleet: the alert rules and a sample scrape configuration.
+install(FILES ${PIZARRA_PACKAGING_DIR}/prometheus/pizarra-alerts.yml
+              ${PIZARRA_PACKAGING_DIR}/prometheus/prometheus.yml
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/pizarra/prometheus)
 
 set(PIZARRA_PACKAGE_MAINTAINER "Pizarra developers <pizarra@example.invalid>" CACHE STRING
     "Maintainer field of the Debian package")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian 12 package that the build, the tests, the benchmarks, the demo and the
-# Debian package need (dbus-daemon: a private bus for the screen-saver test; dpkg-dev: the package's
+# Debian package need (prometheus: promtool and a real server for the status endpoint tests;
+# dbus-daemon: a private bus for the screen-saver test; dpkg-dev: the package's
 # dependencies (with file); systemd and desktop-file-utils: the unit and desktop entries are checked;
 # help2man: the manual pages; lintian: the package is checked by Debian's own checker;
 # libxcb's screensaver and dpms libraries: the kiosk keeps the X server from blanking the board;
@@ -24,4 +25,5 @@ apt-get install -y --no-install-recommends \
   clang-14 libclang-rt-14-dev llvm-14 stress-ng \
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core \
   dbus-daemon dpkg-dev file systemd desktop-file-utils help2man lintian \
-  libxcb1-dev libxcb-screensaver0-dev libxcb-dpms0-dev openbox
+  libxcb1-dev libxcb-screensaver0-dev libxcb-dpms0-dev openbox \
+  prometheus

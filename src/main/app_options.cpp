@@ -36,7 +36,7 @@ QString appOptionsHelp() {
         "                        auto uses OpenGL only on real graphics hardware\n"
         "  --help                show this help and exit\n"
         "  --version             show the version and exit\n");
-    return help.arg(kLargestSize.width()).arg(kLargestSize.height());
+    return help.arg(kLargestSize.width()).arg(kLargestSize.height()) + watchOptionsHelp();
 }
 
 OptionsOutcome parseAppOptions(const QStringList& arguments) {
@@ -126,6 +126,12 @@ OptionsOutcome parseAppOptions(const QStringList& arguments) {
                                 .arg(text);
                 ok = false;
             }
+        } else if (isWatchOption(arg)) {
+            QString text;
+            ok = value(&text);
+            if (ok)
+                out.error = applyWatchOption(arg, text, o.watch);
+            ok = ok && out.error.isEmpty();
         } else if (arg == u"--help" || arg == u"-h") {
             ok = flag(&o.help);
         } else if (arg == u"--version") {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "renderer_choice.h"
+#include "watch_options.h"
 
 #include <QSize>
 #include <QString>
@@ -16,6 +17,7 @@ struct AppOptions {
     double afterSeconds = -1; // screenshot delay; < 0: the default
     bool fullscreen = false;
     RendererRequest renderer = RendererRequest::Auto;
+    WatchOptions watch; // status endpoint and data-age mark
     bool help = false;
     bool version = false;
 };

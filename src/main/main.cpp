@@ -11,6 +11,7 @@
 #include "pizarra_version.h"
 #include "renderer_setup.h"
 #include "service_config.h"
+#include "status_watch.h"
 #include "termination_signals.h"
 #include "watchdog_notifier.h"
 
@@ -83,6 +84,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     pizarra::AppOptions options = parsed.options;
+    pizarra::applyWatchEnvironment(options.watch);
     if (options.help) {
         std::fputs(qPrintable(pizarra::appOptionsHelp()), stdout);
         return 0;
@@ -118,6 +120,7 @@ int main(int argc, char* argv[]) {
 
     std::unique_ptr<pizarra::demo::DemoService> demo;
     AppRoot::Config config;
+    config.staleMarkMs = qint64(options.watch.staleMarkMinutes) * 60'000;
     if (options.demo) {
         pizarra::demo::DemoService::Options demoOptions;
         // The demo day runs fast so that draws visibly fill in while one watches.
@@ -172,6 +175,8 @@ int main(int argc, char* argv[]) {
     if (options.fullscreen)
         pizarra::startKiosk(window);
     const pizarra::WatchdogNotifier watchdog(*window);
+    // Only when asked for; it stops (and joins its threads) before the window and root go.
+    const auto statusWatch = pizarra::startStatusWatch(options.watch, root, *window);
 
     if (!options.screenshotFile.isEmpty()) {
         const double after =

@@ -38,6 +38,7 @@ struct Flight {
     QByteArrayList pieces;
     qint64 received = 0;
     bool finished = false;
+    bool deadlinePassed = false; // the failure above is the absolute deadline
 
     void dropBody() {
         pieces = QByteArrayList();
@@ -161,6 +162,7 @@ void HttpClient::send(const QByteArray& verb, const QUrl& url, const QByteArray&
                     return;
                 HttpResult result;
                 result.error = reason;
+                result.failure = HttpResult::Failure::Other;
                 done(result);
             },
             Qt::QueuedConnection);
@@ -213,7 +215,9 @@ void HttpClient::send(const QByteArray& verb, const QUrl& url, const QByteArray&
         auto* deadline = new QTimer(reply);
         deadline->setSingleShot(true);
         deadline->setTimerType(Qt::PreciseTimer);
-        connect(deadline, &QTimer::timeout, this, [giveUp, deadlineMs] {
+        connect(deadline, &QTimer::timeout, this, [giveUp, flight, deadlineMs] {
+            if (flight->failure.isEmpty())
+                flight->deadlinePassed = true;
             giveUp(QStringLiteral("deadline: no complete answer within %1 ms").arg(deadlineMs));
         });
         deadline->start(deadlineMs);
@@ -261,21 +265,30 @@ void HttpClient::send(const QByteArray& verb, const QUrl& url, const QByteArray&
             const ReplyOutcome outcome =
                 classifyReply(error, status.isValid() ? status.toInt() : 0, isEncoded(*reply));
 
+            using Failure = HttpResult::Failure;
             if (!flight->failure.isEmpty()) {
                 result.error = flight->failure;
+                result.failure = flight->deadlinePassed ? Failure::Deadline : Failure::Other;
             } else if (tlsFailed) {
                 result.error = QStringLiteral("TLS: %1").arg(
                     flight->tlsErrors.isEmpty() ? reply->errorString() : flight->tlsErrors);
+                result.failure = Failure::Tls;
             } else if (error == QNetworkReply::OperationCanceledError) {
                 // Qt's own transfer timeout, the only other source of a cancel.
                 result.error = QStringLiteral("deadline: nothing received for %1 ms")
                                    .arg(reply->request().transferTimeout());
+                result.failure = Failure::Deadline;
             } else if (outcome == ReplyOutcome::DecodingFailure) {
                 result.error = QStringLiteral("undecodable body: %1").arg(reply->errorString());
+                result.failure = Failure::Undecodable;
             } else if (outcome == ReplyOutcome::TransportFailure) {
                 result.error = reply->errorString();
+                result.failure = error == QNetworkReply::ConnectionRefusedError
+                                     ? Failure::ConnectionRefused
+                                     : Failure::Other;
             } else if (!withinCap) {
                 result.error = capText.arg(maxBody);
+                result.failure = Failure::Other;
             } else {
                 result.ok = true;
                 result.status = status.toInt();

@@ -20,6 +20,9 @@ struct HttpResult {
     QByteArray contentType; // the Content-Type header, raw
     QByteArray body;
     QString error; // why there is no answer (connection, TLS, deadline, size cap...)
+    // The kind of that failure, for those who count failures by kind.
+    enum class Failure { None, Deadline, ConnectionRefused, Tls, Undecodable, Other };
+    Failure failure = Failure::None;
 };
 
 // The one network policy of the application: https only (loopback hosts may use http), TLS always

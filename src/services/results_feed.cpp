@@ -4,7 +4,31 @@
 #include "log_categories.h"
 #include "service_config.h"
 
+#include <QDateTime>
+#include <QElapsedTimer>
+
 namespace pizarra {
+
+namespace {
+
+FetchOutcome failureOutcome(HttpResult::Failure failure) {
+    switch (failure) {
+    case HttpResult::Failure::Deadline:
+        return FetchOutcome::Deadline;
+    case HttpResult::Failure::ConnectionRefused:
+        return FetchOutcome::ConnectionRefused;
+    case HttpResult::Failure::Tls:
+        return FetchOutcome::Tls;
+    case HttpResult::Failure::Undecodable:
+        return FetchOutcome::Undecodable;
+    case HttpResult::Failure::None:
+    case HttpResult::Failure::Other:
+        break;
+    }
+    return FetchOutcome::Network;
+}
+
+} // namespace
 
 ResultsFeed::ResultsFeed(HttpClient& http, QUrl baseUrl, BoardKind kind, int fetchDeadlineMs,
                          QObject* parent)
@@ -14,24 +38,31 @@ ResultsFeed::ResultsFeed(HttpClient& http, QUrl baseUrl, BoardKind kind, int fet
 void ResultsFeed::fetchData() {
     const quint64 sequence = m_nextSequence++;
     const QUrl url = ServiceConfig::endpoint(m_baseUrl, "/resultados/");
-    m_http.get(url, m_fetchDeadlineMs, this, [this, sequence](const HttpResult& r) {
+    QElapsedTimer started;
+    started.start();
+    m_http.get(url, m_fetchDeadlineMs, this, [this, sequence, started](const HttpResult& r) {
+        const qint64 elapsedMs = started.elapsed();
         if (!r.ok) {
             qCWarning(lcFeed).noquote() << "fetch" << sequence << "got no answer:" << r.error;
+            settle(failureOutcome(r.failure), 0, elapsedMs);
             return;
         }
         if (r.status != 200) {
             qCDebug(lcFeed) << "fetch" << sequence << "answered with status" << r.status;
+            settle(FetchOutcome::Status, r.status, elapsedMs);
             return;
         }
         const JsonAnswer answer = readJsonObjectAnswer(r.body, r.contentType);
         if (!answer.value) {
             qCWarning(lcFeed).noquote() << "fetch" << sequence << "unreadable:" << answer.error;
+            settle(FetchOutcome::Unreadable, r.status, elapsedMs);
             return;
         }
         // The board never goes back to older results than those it already shows.
         if (sequence < m_lastDelivered) {
             qCDebug(lcFeed) << "fetch" << sequence << "dropped: fetch" << m_lastDelivered
                             << "was answered first";
+            settle(FetchOutcome::Fresh, r.status, elapsedMs);
             return;
         }
         const DocumentParts parts = splitDocument(*answer.value, m_kind);
@@ -40,8 +71,17 @@ void ResultsFeed::fetchData() {
         // Only an answer that changes the board counts as delivered.
         if (parts.publicidad)
             m_lastDelivered = sequence;
+        // Told before the board takes the parts, so that whoever reads freshness while the
+        // board rebuilds already sees these results as fresh.
+        settle(parts.boardPart ? FetchOutcome::Fresh : FetchOutcome::Unreadable, r.status,
+               elapsedMs);
         emit partsReceived(parts);
     });
+}
+
+void ResultsFeed::settle(FetchOutcome outcome, int status, qint64 elapsedMs) {
+    emit fetchSettled(FetchReport{outcome, status, QDateTime::currentMSecsSinceEpoch(),
+                                  static_cast<double>(elapsedMs) / 1000.0});
 }
 
 } // namespace pizarra

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "freshness.h"
 #include "http_client.h"
 #include "results_document.h"
 
@@ -28,8 +29,12 @@ public:
 
 signals:
     void partsReceived(const pizarra::DocumentParts& parts);
+    // Every fetch that ends, however it ends (an answer dropped for a newer one included).
+    void fetchSettled(const pizarra::FetchReport& report);
 
 private:
+    void settle(FetchOutcome outcome, int status, qint64 elapsedMs);
+
     HttpClient& m_http;
     QUrl m_baseUrl;
     BoardKind m_kind;

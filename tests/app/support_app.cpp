@@ -18,14 +18,15 @@ int launches = 0;
 AppHarness::AppHarness(double periodsDivisor)
     : AppHarness(pizarra::Periods{}.scaledDown(periodsDivisor)) {}
 
-AppHarness::AppHarness(const pizarra::Periods& periods) : m_periods(periods) {
+AppHarness::AppHarness(const pizarra::Periods& periods, qint64 staleMarkMs)
+    : m_periods(periods), m_staleMarkMs(staleMarkMs) {
     QStandardPaths::setTestModeEnabled(true);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
     m_scope = QStringLiteral("harness-%1").arg(++launches);
     m_service = std::make_unique<pizarra::demo::DemoService>();
     m_service->start();
-    m_root = std::make_unique<AppRoot>(
-        AppRoot::Config{m_service->baseUrl(), QStringLiteral("PizarraTest"), m_scope, m_periods});
+    m_root = std::make_unique<AppRoot>(AppRoot::Config{
+        m_service->baseUrl(), QStringLiteral("PizarraTest"), m_scope, m_periods, staleMarkMs});
 }
 
 pizarra::demo::ScriptedAnswer answerWith(const QByteArray& body, int delayMs) {
@@ -88,8 +89,8 @@ QVariant AppHarness::stored(const QString& key) {
 bool AppHarness::launch(QSize size) {
     closeWindow();
     // A new launch: a new root over the same service and settings file.
-    m_root = std::make_unique<AppRoot>(
-        AppRoot::Config{m_service->baseUrl(), QStringLiteral("PizarraTest"), m_scope, m_periods});
+    m_root = std::make_unique<AppRoot>(AppRoot::Config{
+        m_service->baseUrl(), QStringLiteral("PizarraTest"), m_scope, m_periods, m_staleMarkMs});
     m_engine = std::make_unique<QQmlApplicationEngine>();
     pizarra::setUpEngine(*m_engine, *m_root);
     m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Pizarra/Main.qml")));

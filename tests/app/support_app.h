@@ -20,7 +20,8 @@ class AppHarness {
 public:
     // periodsDivisor scales every period down (refresh 30 s / divisor, ...).
     explicit AppHarness(double periodsDivisor = 100.0);
-    explicit AppHarness(const pizarra::Periods& periods);
+    // staleMarkMs: the data-age mark's delay (0: off, as by default).
+    explicit AppHarness(const pizarra::Periods& periods, qint64 staleMarkMs = 0);
     // No tick fires by itself (the test fires the timers) and paging animations are short.
     static std::unique_ptr<AppHarness> withTicksByHand();
     ~AppHarness();
@@ -70,6 +71,7 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<pizarra::demo::DemoService> m_service;
     pizarra::Periods m_periods;
+    qint64 m_staleMarkMs = 0;
     std::unique_ptr<AppRoot> m_root;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow* m_window = nullptr;

@@ -54,6 +54,9 @@ expected=(
   ./usr/share/doc/pizarra/copyright
   ./usr/share/man/man1/pizarra-demo-service.1.gz
   ./usr/share/man/man1/pizarra.1.gz
+  ./usr/share/doc/pizarra/service.env.example
+  ./usr/share/doc/pizarra/prometheus/pizarra-alerts.yml
+  ./usr/share/doc/pizarra/prometheus/prometheus.yml
   ./usr/share/icons/hicolor/256x256/apps/pizarra.png
   ./usr/share/pizarra/autostart/pizarra.desktop
 )

@@ -37,6 +37,7 @@ Rectangle {
                 w: frame.w
                 h: frame.h
                 width: frame.w
+                staleMark: frame.boardState.staleMark
                 onLogOutClicked: frame.boardState.logOut()
             }
 

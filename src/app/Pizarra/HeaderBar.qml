@@ -3,12 +3,14 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Pizarra
 
-// The boards' header bar: logo, version, title and the log-out button.
+// The boards' header bar: logo, version, title and the log-out button; under the version, the
+// optional data-age line when the board's results are old.
 Rectangle {
     id: bar
 
     required property real w
     required property real h
+    required property string staleMark
     signal logOutClicked
 
     color: "white"
@@ -40,6 +42,18 @@ Rectangle {
             font.family: Look.panelFont
             font.pixelSize: Math.max(1, bar.h / 70)
             color: "black"
+
+            // Hangs below the version, so that the row keeps its layout with or without it.
+            Text {
+                objectName: "staleMark"
+                anchors.top: parent.bottom
+                anchors.left: parent.left
+                visible: text !== ""
+                text: bar.staleMark
+                font.family: Look.panelFont
+                font.pixelSize: Math.max(1, bar.h / 80)
+                color: "#6b6b6b"
+            }
         }
 
         Text {

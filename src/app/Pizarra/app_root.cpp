@@ -43,6 +43,19 @@ AppRoot* AppRoot::create(QQmlEngine* engine, QJSEngine*) {
     return root;
 }
 
+const pizarra::Freshness* AppRoot::freshness(pizarra::BoardKind kind) const {
+    const auto& f = m_freshness[static_cast<std::size_t>(kind)];
+    return f ? &*f : nullptr;
+}
+
+void AppRoot::recordFetch(pizarra::BoardKind kind, const pizarra::FetchReport& report) {
+    auto& f = m_freshness[static_cast<std::size_t>(kind)];
+    if (!f)
+        f.emplace();
+    f->record(report);
+    emit fetchRecorded();
+}
+
 void AppRoot::logOut() {
     m_logOut.logOut();
 }

@@ -3,13 +3,18 @@
 #include "account_service.h"
 #include "device_settings.h"
 #include "freed_memory.h"
+#include "freshness.h"
 #include "http_client.h"
 #include "navigator.h"
 #include "periods.h"
+#include "results_document.h"
 
 #include <QObject>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
+
+#include <array>
+#include <optional>
 
 class QQmlEngine;
 class QJSEngine;
@@ -30,6 +35,8 @@ public:
         QString settingsOrganization = QStringLiteral("Pizarra");
         QString settingsApplication = QStringLiteral("pizarra");
         pizarra::Periods periods;
+        // How long after its last fresh results a board shows their time; 0: never.
+        qint64 staleMarkMs = 0;
     };
 
     explicit AppRoot(Config config, QObject* parent = nullptr);
@@ -48,11 +55,20 @@ public:
     Navigator& navigator() { return m_navigator; }
     pizarra::FreedMemoryReturn& freedMemory() { return m_freedMemory; }
     int animationMs() const { return m_config.periods.animationMs; }
+    qint64 staleMarkMs() const { return m_config.staleMarkMs; }
+
+    // How fresh each board's results are, as its feeds report them; kept per board kind, so that
+    // it outlives the boards that come and go. Null for a board that never fetched.
+    const pizarra::Freshness* freshness(pizarra::BoardKind kind) const;
+    void recordFetch(pizarra::BoardKind kind, const pizarra::FetchReport& report);
 
     // The log-out sequence. It belongs to the display, not to the board that started it, so it
     // runs to its end even when that board is gone by the time the service answers; then the
     // sign-in screen is pushed.
     void logOut();
+
+signals:
+    void fetchRecorded();
 
 private:
     Navigator* navigatorObject() { return &m_navigator; }
@@ -63,4 +79,5 @@ private:
     Navigator m_navigator;
     pizarra::AccountService m_logOut;
     pizarra::FreedMemoryReturn m_freedMemory;
+    std::array<std::optional<pizarra::Freshness>, 2> m_freshness;
 };

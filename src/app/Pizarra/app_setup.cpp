@@ -3,6 +3,7 @@
 #include "ad_image_provider.h"
 #include "app_root.h"
 #include "fonts.h"
+#include "journal_stream.h"
 #include "rotating_log_file.h"
 
 #include <QDateTime>
@@ -37,11 +38,15 @@ RotatingLogFile& logFile() {
 
 void writeLine(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     static QMutex mutex;
+    // Under systemd the journal reads each line's priority from a "<N>" prefix (so that
+    // journalctl -p warning shows the failures only); the log file keeps its plain lines.
+    static const bool journal = stderrIsJournal();
     const QByteArray line = (QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + u' ' +
                              qFormatLogMessage(type, context, message) + u'\n')
                                 .toUtf8();
+    const QByteArray errLine = journal ? journalPrefix(type) + line : line;
     QMutexLocker lock(&mutex);
-    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
+    std::fwrite(errLine.constData(), 1, static_cast<size_t>(errLine.size()), stderr);
     static bool reported = false;
     if (!logFile().write(line) && !reported) {
         reported = true;

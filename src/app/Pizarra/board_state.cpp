@@ -5,6 +5,8 @@
 #include "paging.h"
 #include "results_feed.h"
 
+#include <chrono>
+
 using namespace pizarra;
 
 BoardState::BoardState(BoardKind kind, QObject* parent) : QObject(parent), m_kind(kind) {}
@@ -29,6 +31,7 @@ void BoardState::classBegin() {
     m_feed = std::make_unique<ResultsFeed>(m_root->http(), m_root->baseUrl(), m_kind,
                                            m_root->periods().fetchDeadlineMs);
     connect(m_feed.get(), &ResultsFeed::partsReceived, this, &BoardState::onParts);
+    connect(m_feed.get(), &ResultsFeed::fetchSettled, this, &BoardState::onFetchSettled);
 }
 
 void BoardState::componentComplete() {
@@ -106,4 +109,30 @@ void BoardState::onParts(const DocumentParts& parts) {
         return; // publicidad alone does not rebuild: the next advertising tick shows it
     m_boardPart = *parts.boardPart;
     build();
+}
+
+void BoardState::onFetchSettled(const FetchReport& report) {
+    m_root->recordFetch(m_kind, report);
+    if (report.outcome != FetchOutcome::Fresh || m_root->staleMarkMs() <= 0)
+        return;
+    m_lastFresh = QDateTime::fromMSecsSinceEpoch(report.finishedAtMs);
+    if (!m_staleTimer) {
+        m_staleTimer = new QTimer(this);
+        m_staleTimer->setSingleShot(true);
+        // A coarse timer may fire a little early, and then the mark would wait for the next
+        // fresh answer.
+        m_staleTimer->setTimerType(Qt::PreciseTimer);
+        connect(m_staleTimer, &QTimer::timeout, this, &BoardState::updateStaleMark);
+    }
+    m_staleTimer->start(std::chrono::milliseconds(m_root->staleMarkMs()));
+    updateStaleMark();
+}
+
+void BoardState::updateStaleMark() {
+    const QString text =
+        staleMarkText(m_lastFresh, QDateTime::currentDateTime(), m_root->staleMarkMs());
+    if (text == m_staleMark)
+        return;
+    m_staleMark = text;
+    emit staleMarkChanged();
 }

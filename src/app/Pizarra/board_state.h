@@ -1,14 +1,17 @@
 #pragma once
 
+#include "freshness.h"
 #include "json.h"
 #include "results_document.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QQmlParserStatus>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <optional>
 
 class QAbstractItemModel;
 
@@ -33,6 +36,9 @@ class BoardState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString bannerUrl READ bannerUrl NOTIFY built)
     Q_PROPERTY(qint64 currentAd READ currentAd NOTIFY built)
     Q_PROPERTY(int currentPage READ currentPage NOTIFY currentPageChanged)
+    // The optional data-age line of the header ("Actualizado 09:31"); empty while the results
+    // shown are fresh enough, and always when the mark is off.
+    Q_PROPERTY(QString staleMark READ staleMark NOTIFY staleMarkChanged)
 public:
     ~BoardState() override;
 
@@ -41,6 +47,7 @@ public:
     QString bannerUrl() const { return m_bannerUrl; }
     qint64 currentAd() const { return m_currentAd; }
     int currentPage() const { return m_currentPage; }
+    QString staleMark() const { return m_staleMark; }
     int panelsAbreast() const;
     int lastReachablePage() const;
 
@@ -57,6 +64,7 @@ public:
 signals:
     void built();
     void currentPageChanged();
+    void staleMarkChanged();
     // The strip should animate to page over the paging duration.
     void animateToPage(int page);
 
@@ -79,6 +87,8 @@ private:
     void refreshTick();
     void advertisingTick();
     void onParts(const pizarra::DocumentParts& parts);
+    void onFetchSettled(const pizarra::FetchReport& report);
+    void updateStaleMark();
 
     pizarra::BoardKind m_kind;
     AppRoot* m_root = nullptr;
@@ -90,4 +100,9 @@ private:
     QTimer* m_timer = nullptr;  // refresh, "refreshTimer"
     QTimer* m_timer2 = nullptr; // advertising, "advertisingTimer"
     std::unique_ptr<pizarra::ResultsFeed> m_feed;
+    // The data-age mark: when this board last got fresh results, and a timer for the moment
+    // they grow old (made only when the mark is on; it fires once per fresh answer at most).
+    std::optional<QDateTime> m_lastFresh;
+    QTimer* m_staleTimer = nullptr;
+    QString m_staleMark;
 };

@@ -4,5 +4,12 @@
 
 void Navigator::push(pizarra::Screens::Screen screen) {
     qCInfo(lcApp) << "push" << screen;
+    m_shown = screen;
     emit pushRequested(screen);
+    emit shownChanged();
+}
+
+void Navigator::settleFirst(pizarra::Screens::Screen screen) {
+    m_shown = screen;
+    emit shownChanged();
 }

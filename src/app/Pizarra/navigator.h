@@ -3,7 +3,9 @@
 #include "routing.h"
 
 #include <QObject>
+
 #include <QtQml/qqmlregistration.h>
+#include <optional>
 
 // The screen type as QML sees it: Screens.InicioSesion, Screens.Animalitos, ...
 namespace ScreensForeign {
@@ -22,7 +24,16 @@ public:
     using QObject::QObject;
 
     Q_INVOKABLE void push(pizarra::Screens::Screen screen);
+    // The first screen, which start-up shows without a push.
+    void settleFirst(pizarra::Screens::Screen screen);
+
+    // The screen last pushed (or shown first); none while starting.
+    std::optional<pizarra::Screens::Screen> shown() const { return m_shown; }
 
 signals:
     void pushRequested(pizarra::Screens::Screen screen);
+    void shownChanged();
+
+private:
+    std::optional<pizarra::Screens::Screen> m_shown;
 };

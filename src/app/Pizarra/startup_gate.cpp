@@ -36,6 +36,8 @@ void StartupGate::readScreen() {
 
 void StartupGate::settle(Screen screen) {
     m_screen = screen;
+    if (m_root)
+        m_root->navigator().settleFirst(screen);
     m_stage = Stage::Done;
     emit stageChanged();
 }

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "status_report.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+
+class AppRoot;
+class QQuickWindow;
+
+namespace pizarra {
+
+// What the status endpoint reads, handed over from the GUI thread. The GUI thread publishes a
+// snapshot whenever what it holds changes (a fetch ends, another screen shows); the endpoint's
+// threads read the last one under a lock and never touch a GUI object. Nothing here polls.
+class StatusSource : public QObject {
+    Q_OBJECT
+public:
+    // Made on the GUI thread; root and window outlive it.
+    StatusSource(AppRoot& root, QQuickWindow& window);
+    ~StatusSource() override;
+
+    // Any thread: the last published state, with the frame count, the clock and the process's
+    // own figures read now.
+    StatusSnapshot snapshot() const;
+    // Any thread but the GUI thread: the window as it shows now, as PNG bytes, drawn by the GUI
+    // thread. Empty when the window cannot be grabbed, after cancelGrabs(), or when the GUI thread
+    // does not answer within a few seconds (it may be stopping).
+    QByteArray grabPng();
+    // Any thread: wakes every waiting grab and refuses later ones. Called before the endpoint's
+    // threads are joined, so that none of them waits on a GUI thread that waits on them.
+    void cancelGrabs();
+
+private:
+    void publish();
+    QByteArray grabOnGuiThread() const;
+
+    AppRoot& m_root;
+    QPointer<QQuickWindow> m_window;
+    std::atomic<quint64> m_frames{0};
+
+    mutable std::mutex m_mutex;
+    StatusSnapshot m_published;
+
+    std::mutex m_grabMutex;
+    std::condition_variable m_grabDone;
+    bool m_grabsCancelled = false;
+};
+
+} // namespace pizarra

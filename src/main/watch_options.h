@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace pizarra {
+
+// How a display lets itself be watched: the status endpoint and the data-age mark.
+struct WatchOptions {
+    QString statusListen;     // ADDR:PORT; empty: no status endpoint
+    QString statusTokenFile;  // bearer token for the endpoint; needed off loopback
+    int staleMarkMinutes = 0; // 0: no data-age mark
+};
+
+// True for the options handled here.
+bool isWatchOption(const QString& option);
+// Takes one of them with its value; returns why the value is refused, or an empty text.
+QString applyWatchOption(const QString& option, const QString& value, WatchOptions& options);
+// The endpoint's settings from the environment (the unit's environment file) where the command
+// line gave none: PIZARRA_STATUS_LISTEN and PIZARRA_STATUS_TOKEN_FILE.
+void applyWatchEnvironment(WatchOptions& options);
+
+QString watchOptionsHelp();
+
+} // namespace pizarra

@@ -1,0 +1,96 @@
+// Under systemd (JOURNAL_STREAM naming the file that stderr is) each log line on stderr starts
+// with its syslog priority; the log file, and stderr elsewhere, keep plain lines.
+
+#include "support_e2e.h"
+
+#include <QFile>
+#include <QTcpServer>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+using namespace e2e;
+
+class TstJournalPriorities : public QObject {
+    Q_OBJECT
+private slots:
+    void lines_data();
+    void lines();
+};
+
+void TstJournalPriorities::lines_data() {
+    QTest::addColumn<bool>("journal");
+    QTest::newRow("stderr is the journal") << true;
+    QTest::newRow("stderr is not the journal") << false;
+}
+
+void TstJournalPriorities::lines() {
+    QFETCH(bool, journal);
+    Device device;
+    QVERIFY(device.isValid());
+    // A service that refuses connections: every fetch fails, which is logged as a warning.
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        closedPort = probe.serverPort();
+    }
+    const QString errFile = device.path(QStringLiteral("stderr.txt"));
+    QFile(errFile).open(QIODevice::WriteOnly);
+    struct stat st {};
+    QVERIFY(stat(QFile::encodeName(errFile).constData(), &st) == 0);
+    QProcessEnvironment env = device.environment();
+    // Elsewhere than under systemd the variable may be inherited while stderr went elsewhere.
+    env.insert(QStringLiteral("JOURNAL_STREAM"),
+               journal ? QStringLiteral("%1:%2").arg(st.st_dev).arg(st.st_ino)
+                       : QStringLiteral("%1:%2").arg(st.st_dev).arg(st.st_ino + 1));
+    // Signed in, so that the board fetches.
+    {
+        QDir().mkpath(device.configDir() + QStringLiteral("/Pizarra"));
+        QFile settings(device.settingsFile(QStringLiteral("pizarra")));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("[General]\nloggedIn2=true\nselectedScreen2=animalitos\nidUsuario2=7\n");
+    }
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(device.path());
+    process.setStandardErrorFile(errFile, QIODevice::Append);
+    process.start(kPizarra, {"--service-url", QStringLiteral("http://127.0.0.1:%1").arg(closedPort),
+                             "--size", "320x180", "--screenshot", "shot.png", "--after", "3"});
+    QVERIFY(process.waitForFinished(120'000));
+    QCOMPARE(process.exitCode(), 0);
+
+    QFile err(errFile);
+    QVERIFY(err.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = err.readAll().trimmed().split('\n');
+    QFile log(device.path(QStringLiteral("data/Pizarra/pizarra/pizarra.log")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QList<QByteArray> logLines = log.readAll().trimmed().split('\n');
+
+    bool warningSeen = false;
+    for (const QByteArray& line : lines) {
+        const bool warning = line.contains(" warning: ");
+        warningSeen = warningSeen || warning;
+        if (!journal) {
+            QVERIFY2(!line.startsWith('<'), line.constData());
+            continue;
+        }
+        if (warning)
+            QVERIFY2(line.startsWith("<4>"), line.constData());
+        else if (line.contains(" info: "))
+            QVERIFY2(line.startsWith("<6>"), line.constData());
+        else
+            QVERIFY2(QRegularExpression(QStringLiteral("^<[0-7]>"))
+                         .match(QString::fromUtf8(line))
+                         .hasMatch(),
+                     line.constData());
+        // The same line, without its prefix, is in the log file.
+        QVERIFY2(logLines.contains(line.mid(3)), line.constData());
+    }
+    QVERIFY2(warningSeen, lines.join('\n').constData());
+    for (const QByteArray& line : logLines)
+        QVERIFY2(!line.startsWith('<'), line.constData());
+}
+
+QTEST_GUILESS_MAIN(TstJournalPriorities)
+#include "tst_journal_priorities.moc"
