@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account_service.h"
+#include "advert_cache.h"
 #include "device_settings.h"
 #include "freed_memory.h"
 #include "http_client.h"
@@ -47,6 +48,7 @@ public:
     QUrl baseUrl() const { return m_config.baseUrl; }
     Navigator& navigator() { return m_navigator; }
     pizarra::FreedMemoryReturn& freedMemory() { return m_freedMemory; }
+    AdvertCache& adverts() { return m_adverts; }
     int animationMs() const { return m_config.periods.animationMs; }
 
     // The log-out sequence. It belongs to the display, not to the board that started it, so it
@@ -63,4 +65,5 @@ private:
     Navigator m_navigator;
     pizarra::AccountService m_logOut;
     pizarra::FreedMemoryReturn m_freedMemory;
+    AdvertCache m_adverts;
 };

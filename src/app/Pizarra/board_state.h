@@ -4,6 +4,7 @@
 #include "results_document.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QQmlParserStatus>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
@@ -81,7 +82,7 @@ private:
     void onParts(const pizarra::DocumentParts& parts);
 
     pizarra::BoardKind m_kind;
-    AppRoot* m_root = nullptr;
+    QPointer<AppRoot> m_root; // the root can go first when the engine deletes its boards late
     pizarra::Json m_boardPart;
     pizarra::Json m_publicidad = pizarra::Json::array();
     qint64 m_currentAd = 0;
