@@ -25,6 +25,11 @@ constexpr FamilyFiles kFamilies[] = {
     {"Poppins", "poppins-"},
 };
 
+// Faces of the system (Debian packages the application depends on) that draw what the shipped
+// faces lack: pictures in colour first, then other symbols. Service texts can hold either, and a
+// missing glyph would show as an empty box.
+const QStringList kFallbackFamilies{QStringLiteral("Noto Color Emoji"), QStringLiteral("Symbola")};
+
 } // namespace
 
 void registerFonts() {
@@ -73,6 +78,8 @@ void registerFontsFrom(const QString& folder) {
         if (real != name) {
             QFont::insertSubstitution(name, real);
         }
+        // After the shipped face: only characters it has no glyph for reach them.
+        QFont::insertSubstitutions(name, kFallbackFamilies);
     }
 }
 

@@ -58,7 +58,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qml6-module-qtqml, qml6-module-qtqml-models, qml6-module-qtqml-workerscript, \
 qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-templates, \
-qml6-module-qtquick-layouts, qml6-module-qtquick-window")
+qml6-module-qtquick-layouts, qml6-module-qtquick-window, fonts-noto-color-emoji, fonts-symbola")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PIZARRA_PACKAGING_DIR}/debian/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Advertising images in formats beyond PNG, JPEG and GIF (WebP, TIFF).

@@ -23,7 +23,7 @@ apt-get install -y --no-install-recommends \
   nlohmann-json3-dev libcpp-httplib-dev libssl-dev openssl \
   libbenchmark-dev zlib1g-dev libsystemd-dev \
   clang-14 libclang-rt-14-dev llvm-14 stress-ng \
-  xvfb xauth libgl1-mesa-dri fonts-dejavu-core \
+  xvfb xauth libgl1-mesa-dri fonts-dejavu-core fonts-noto-color-emoji fonts-symbola \
   dbus-daemon dpkg-dev file systemd desktop-file-utils help2man lintian \
   libxcb1-dev libxcb-screensaver0-dev libxcb-dpms0-dev openbox \
   prometheus

@@ -45,4 +45,15 @@ QString bannerUrl(const Json& publicidad, qint64 index) {
     return url.toString(QUrl::FullyEncoded);
 }
 
+QStringList bannerUrls(const Json& publicidad) {
+    QStringList urls;
+    const qint64 count = publicidad.is_array() ? static_cast<qint64>(publicidad.size()) : 0;
+    for (qint64 i = 0; i < count; ++i) {
+        const QString url = bannerUrl(publicidad, i);
+        if (!url.isEmpty())
+            urls.append(url);
+    }
+    return urls;
+}
+
 } // namespace pizarra

@@ -3,6 +3,7 @@
 #include "json.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -23,5 +24,8 @@ DocumentParts splitDocument(const Json& document, BoardKind kind);
 // The banner's image URL for publicidad at index: empty (show the product logo) when the list is
 // empty, the index is out of range, the element is not a text, or it is not an http(s) URL.
 QString bannerUrl(const Json& publicidad, qint64 index);
+
+// Every URL the banner can show from publicidad, as bannerUrl gives them, in list order.
+QStringList bannerUrls(const Json& publicidad);
 
 } // namespace pizarra

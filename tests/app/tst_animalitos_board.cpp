@@ -24,6 +24,12 @@ QByteArray nineLotteries(const QStringList& adverts, const char* tenOClock = "x-
     return QByteArray::fromStdString(doc.dump());
 }
 
+// The three advertising pictures the demo service serves.
+QStringList threeAdverts(AppHarness& app) {
+    const QString base = app.service().baseUrl().toString();
+    return {base + "/publicidad/1.png", base + "/publicidad/2.png", base + "/publicidad/3.png"};
+}
+
 } // namespace
 
 class AnimalitosBoardTest : public QObject {
@@ -35,6 +41,7 @@ private slots:
     void refreshTicksPageTheStrip();
     void newResultsChangeLinesInPlace();
     void bannerRotatesThroughAdverts();
+    void advertFetchedOncePerUrlWhileListed();
     void dragWritesCurrentPage();
     void logOutPushesSignInAndTheBoardKeepsPolling();
     void resizeRelaysEverything();
@@ -144,9 +151,7 @@ void AnimalitosBoardTest::newResultsChangeLinesInPlace() {
 }
 
 void AnimalitosBoardTest::bannerRotatesThroughAdverts() {
-    const QString base = m_app->service().baseUrl().toString();
-    const QStringList adverts{base + "/publicidad/1.png", base + "/publicidad/2.png",
-                              base + "/publicidad/3.png"};
+    const QStringList adverts = threeAdverts(*m_app);
     m_app->service().script("/resultados/", answerWith(nineLotteries(adverts)));
     AnimalitosState* state = launchBoard(*m_app);
     QVERIFY(state);
@@ -160,6 +165,53 @@ void AnimalitosBoardTest::bannerRotatesThroughAdverts() {
         QCOMPARE(state->currentAd(), i);
         QCOMPARE(state->bannerUrl(), adverts[i]);
     }
+}
+
+// Each advertising picture is fetched once while the list names it, however often it shows; one
+// that leaves the list is fetched again when it comes back.
+void AnimalitosBoardTest::advertFetchedOncePerUrlWhileListed() {
+    const QStringList adverts = threeAdverts(*m_app);
+    m_app->service().script("/resultados/", answerWith(nineLotteries(adverts)));
+    AnimalitosState* state = launchBoard(*m_app);
+    QVERIFY(state);
+    QQuickItem* advert = AppHarness::find(m_app->topItem(), QStringLiteral("advert"));
+    QVERIFY(advert);
+    const auto shown = [&](const QString& url) {
+        return state->bannerUrl() == url && advert->property("status").toInt() == 1 // Ready
+               && advert->property("source").toString().endsWith(
+                      QString::fromLatin1(QUrl::toPercentEncoding(url)));
+    };
+    QTRY_VERIFY(shown(adverts[0]));
+    // Three rounds of the list.
+    for (int tick = 1; tick <= 9; ++tick) {
+        AppHarness::fire(state, "advertisingTimer");
+        QTRY_VERIFY(shown(adverts[tick % 3]));
+    }
+    const auto requests = [&](int n) {
+        return m_app->requestsTo("GET", "/publicidad/" + QByteArray::number(n) + ".png").size();
+    };
+    for (int n = 1; n <= 3; ++n)
+        QCOMPARE(requests(n), 1);
+
+    // The second picture leaves the list: dropped; it comes back: fetched once more.
+    AdvertCache& cache = m_app->root()->adverts();
+    QVERIFY(cache.holds(adverts[1]));
+    m_app->service().script("/resultados/", answerWith(nineLotteries({adverts[0], adverts[2]})));
+    AppHarness::fire(state, "refreshTimer");
+    QTRY_VERIFY(!cache.holds(adverts[1]));
+    QVERIFY(cache.holds(adverts[0]));
+    m_app->service().script("/resultados/", answerWith(nineLotteries(adverts)));
+    AppHarness::fire(state, "refreshTimer");
+    // Ticks until the banner stands on it (the new list arrives meanwhile).
+    const auto tickUntilSecond = [&] {
+        if (state->bannerUrl() != adverts[1])
+            AppHarness::fire(state, "advertisingTimer");
+        return state->bannerUrl() == adverts[1];
+    };
+    QTRY_VERIFY(tickUntilSecond());
+    QTRY_VERIFY(shown(adverts[1]));
+    QCOMPARE(requests(2), 2);
+    QCOMPARE(requests(1), 1);
 }
 
 void AnimalitosBoardTest::dragWritesCurrentPage() {

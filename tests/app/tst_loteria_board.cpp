@@ -205,8 +205,9 @@ void LoteriaBoardTest::longValuesFitTheirCells() {
         const qreal painted = name->property("paintedWidth").toReal();
         QVERIFY2(painted > 0 && painted <= name->width(),
                  qPrintable(name->property("text").toString()));
+        // Whole: on a second line rather than cut.
         QVERIFY(!name->property("truncated").toBool());
-        QCOMPARE(name->property("lineCount").toInt(), 1);
+        QVERIFY(name->property("lineCount").toInt() <= 2);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "json.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -114,6 +115,7 @@ private slots:
     void dismissedChooserStoresNothing();
     void quickPressesStackTwoDialogs();
     void signInThatCannotBeStoredShowsTheDialog();
+    void choiceThatCannotBeStoredKeepsTheChooser_data();
     void choiceThatCannotBeStoredKeepsTheChooser();
     void layoutFollowsTheWindow_data();
     void layoutFollowsTheWindow();
@@ -279,6 +281,9 @@ void SignInScreenTest::fieldLabelRestsInsideAndRisesAbove() {
     QTRY_VERIFY(above());
     QCOMPARE(input->property("placeholderText").toString(), label);
     QCOMPARE(visibleTimes(box, label), 2);
+    // Label and hint both black.
+    QCOMPARE(input->property("placeholderTextColor").value<QColor>(), QColor(Qt::black));
+    QCOMPARE(caption->property("color").value<QColor>(), QColor(Qt::black));
 
     // With text: the label stays above, the hint is gone, also once editing ends.
     QTest::keyClick(m_app->window(), Qt::Key_A);
@@ -537,8 +542,15 @@ void SignInScreenTest::signInThatCannotBeStoredShowsTheDialog() {
 }
 
 // The board choice does not reach the disk: the chooser stays open, says so, and no board opens.
+void SignInScreenTest::choiceThatCannotBeStoredKeepsTheChooser_data() {
+    QTest::addColumn<QSize>("size");
+    for (const QSize size : {QSize(1920, 1080), QSize(1280, 720), QSize(1024, 768)})
+        QTest::addRow("%dx%d", size.width(), size.height()) << size;
+}
+
 void SignInScreenTest::choiceThatCannotBeStoredKeepsTheChooser() {
-    QVERIFY(launchSignIn());
+    QFETCH(QSize, size);
+    QVERIFY(launchSignIn(size));
     signIn(QStringLiteral("demo"), QStringLiteral("pizarra2026"));
     QTRY_COMPARE(dialogs().size(), 1);
     QPointer<QObject> chooser = dialogs().constFirst();
@@ -557,6 +569,20 @@ void SignInScreenTest::choiceThatCannotBeStoredKeepsTheChooser() {
     QVERIFY(chooser && chooser->property("opened").toBool());
     QCOMPARE(m_app->topScreen(), QStringLiteral("InicioSesion"));
     QCOMPARE(m_app->depth(), 1);
+
+    // The message and every choice in view: inside the dialog, the choices inside their box
+    // without scrolling, the message beside none of them.
+    QQuickItem* dialog = popupItemOf(chooser);
+    QTRY_VERIFY(sceneRect(dialog).contains(sceneRect(failure)));
+    QVERIFY(QRectF(QPointF(0, 0), m_app->window()->size()).contains(sceneRect(dialog)));
+    auto* box = qobject_cast<QQuickItem*>(chooser->property("contentItem").value<QObject*>());
+    QVERIFY(box);
+    for (const char* choice : {"choice_main", "choice_loteria", "choice_doble"}) {
+        QQuickItem* button = AppHarness::find(dialog, QString::fromLatin1(choice));
+        QVERIFY(button);
+        QVERIFY2(sceneRect(box).contains(sceneRect(button)), choice);
+        QVERIFY2(!sceneRect(button).intersects(sceneRect(failure)), choice);
+    }
 }
 
 void SignInScreenTest::choiceStoresAndOpensItsBoard_data() {

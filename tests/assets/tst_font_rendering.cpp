@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRawFont>
+#include <QSet>
 #include <QTextLayout>
 #include <QtTest>
 
@@ -94,6 +95,54 @@ private slots:
         }
         QVERIFY(right > left);
         QVERIFY2(right - left > bounds.width() * 0.8, qPrintable(QString::number(right - left)));
+    }
+
+    // Pictures and symbols in a service's text draw real glyphs (glyph 0 is the empty box), the
+    // pictures in colour, in every family of the screens.
+    void picturesAndSymbolsDraw_data() {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("text");
+        for (const char* family : {"Nunito", "Poppins", "Designer"}) {
+            QTest::addRow("%s: rooster and star", family)
+                << QString::fromLatin1(family) << u"GRANJITA 🐓 ★"_qs;
+            QTest::addRow("%s: ball, horse, clover", family)
+                << QString::fromLatin1(family) << u"⚽ ♞ ☘ LOTTO"_qs;
+        }
+    }
+    void picturesAndSymbolsDraw() {
+        QFETCH(QString, family);
+        QFETCH(QString, text);
+        QFont font(family);
+        font.setPixelSize(40);
+        font.setBold(true);
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        QSet<QString> faces;
+        for (const QGlyphRun& run : layout.glyphRuns()) {
+            faces.insert(run.rawFont().familyName());
+            for (const quint32 index : run.glyphIndexes())
+                QVERIFY2(index != 0, qPrintable(run.rawFont().familyName()));
+        }
+        QVERIFY2(faces.contains(u"Noto Color Emoji"_qs), qPrintable(faces.values().join(u", ")));
+
+        // Drawn in black, the picture brings colours of its own.
+        QImage image(layout.boundingRect().size().toSize() + QSize(8, 8), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.setPen(Qt::black);
+            layout.draw(&painter, QPointF(4, 4));
+        }
+        int coloured = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                coloured += c.hsvSaturation() > 100 && c.value() > 60;
+            }
+        }
+        QVERIFY2(coloured > 50, qPrintable(QString::number(coloured)));
     }
 
     // The same text in two families draws two different pictures: the families are not one

@@ -114,6 +114,24 @@ private slots:
         QFETCH(QString, url);
         QCOMPARE(bannerUrl(jsonOf(publicidad), index), url);
     }
+
+    // The URLs a board keeps pictures for: those the banner can show, in list order.
+    void bannerList_data() {
+        QTest::addColumn<QByteArray>("publicidad");
+        QTest::addColumn<QStringList>("urls");
+        QTest::newRow("empty") << QByteArray("[]") << QStringList{};
+        QTest::newRow("not an array")
+            << QByteArray("{'a':'https://a.example/1.png'}") << QStringList{};
+        QTest::newRow("unusable ones left out")
+            << QByteArray(
+                   "['https://a.example/1.png', 5, 'file:///x.png', 'HTTP://b.example/mi ad.png']")
+            << QStringList{"https://a.example/1.png", "http://b.example/mi%20ad.png"};
+    }
+    void bannerList() {
+        QFETCH(QByteArray, publicidad);
+        QFETCH(QStringList, urls);
+        QCOMPARE(bannerUrls(jsonOf(publicidad)), urls);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstResultsDocument)

@@ -33,10 +33,12 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "Version is $(field Version), not $version"
 depends=$(field Depends)
 echo "Depends: $depends"
-# The QML modules the screens import, and libraries found in the binaries by dpkg-shlibdeps.
+# The QML modules the screens import, the fallback fonts of service texts, and libraries found
+# in the binaries by dpkg-shlibdeps.
 for needed in qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript \
               qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates \
               qml6-module-qtquick-layouts qml6-module-qtquick-window \
+              fonts-noto-color-emoji fonts-symbola \
               libqt6quick6 libqt6network6 libqt6gui6 libqt6core6 libc6; do
   printf '%s\n' "$depends" | tr ',' '\n' | sed 's/^ *//; s/ .*//' | grep -qx "$needed" ||
     fail "Depends lacks $needed"

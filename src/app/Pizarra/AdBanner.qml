@@ -31,7 +31,9 @@ Item {
             visible: banner.url !== ""
             source: banner.url !== "" ? "image://ad/" + encodeURIComponent(banner.url) : ""
             asynchronous: true
-            cache: true
+            // The application's advert cache keeps the decoded pictures of the list (see
+            // AdvertCache); a second copy in the engine's would only cost memory.
+            cache: false
             fillMode: Image.PreserveAspectFit
             // Natural size, or scaled down to fit.
             width: Math.min(implicitWidth, box.width - 2)

@@ -15,6 +15,23 @@ PanelCard {
     required property list<resultLine> lines
     // What a line whose draw has just gone shows until the list has lost that line.
     property resultLine noDraw
+    // Room between a text and the card's border.
+    readonly property real inset: 4
+
+    // The lines' times, numbers and names, each column at one size (see ResultLine's boxes).
+    readonly property real cellWidth: Math.max(0, lineList.width / 3 - 2 * w / 100) - 4
+    readonly property fittedText timeFit: TextFitter.fitColumn(Array.from(lines, l => l.hora), Look.panelFont, true,
+                                                               w / 100, cellWidth, h / 20 - 4, 1)
+    readonly property fittedText numberFit: TextFitter.fitColumn(Array.from(lines, l => l.numero), Look.panelFont,
+                                                                 true, w / 105, lineList.width / 3 - 4, 0, 1)
+    // Under the number, two lines where the cell has room for them. The two names drawn smaller
+    // set the size of every name beside them.
+    readonly property fittedText nameFit: TextFitter.fitColumn(Array.from(lines, l => l.nombre), Look.panelFont,
+                                                               true, Array.from(lines, l => l.smallName).includes(true) ? w / 200 : w / 150,
+                                                               lineList.width / 3 - 4,
+                                                               h / 20 - 2 - TextFitter.lineHeight(Look.panelFont, true,
+                                                                                                  numberFit.pixels),
+                                                               2)
 
     Column {
         id: column
@@ -37,9 +54,11 @@ PanelCard {
 
         FitText {
             objectName: "lotteryName"
-            width: parent.width
+            x: panel.inset
+            width: parent.width - 2 * panel.inset
             text: panel.name
-            font.pixelSize: Math.max(1, panel.h / panel.nameFontDivisor)
+            fitted: TextFitter.fit(text, Look.panelFont, true, panel.h / panel.nameFontDivisor,
+                                   width, 0, 2)
         }
 
         Item {
@@ -65,6 +84,8 @@ PanelCard {
         }
 
         ListView {
+            id: lineList
+
             objectName: "lines"
             width: Math.min(panel.w / 2, parent.width)
             height: panel.h / 1.6
@@ -79,6 +100,9 @@ PanelCard {
                 w: panel.w
                 h: panel.h
                 compact: panel.compact
+                timeFit: panel.timeFit
+                numberFit: panel.numberFit
+                nameFit: panel.nameFit
                 width: ListView.view.width
             }
         }

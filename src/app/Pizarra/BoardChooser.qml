@@ -31,6 +31,29 @@ Dialog {
         bottomPadding: 0
     }
 
+    // Under the choices' box, not in it: the message never pushes a choice out of view. No width
+    // of its own, so the dialog keeps the box's.
+    footer: Item {
+        implicitHeight: failureText.visible ? failureText.height : 0
+
+        Text {
+            id: failureText
+
+            objectName: "chooserFailure"
+            width: parent.width
+            visible: dialog.failure.length > 0
+            leftPadding: 24
+            rightPadding: 24
+            bottomPadding: dialog.h / 60
+            text: dialog.failure
+            color: Look.errorRed
+            font.family: Look.formFont
+            font.pixelSize: Math.max(1, dialog.h / 60)
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+        }
+    }
+
     // The only child, so the dialog takes its size.
     Flickable {
         anchors.fill: parent
@@ -53,19 +76,6 @@ Dialog {
                 font.family: Look.formFont
                 font.bold: true
                 font.pixelSize: Math.max(1, dialog.h / 50)
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-            }
-
-            Text {
-                objectName: "chooserFailure"
-                width: parent.width
-                visible: dialog.failure.length > 0
-                topPadding: dialog.h / 60
-                text: dialog.failure
-                color: Look.errorRed
-                font.family: "Poppins"
-                font.pixelSize: Math.max(1, dialog.h / 60)
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
             }

@@ -12,6 +12,22 @@ PanelCard {
     required property list<carouselLine> lines
     // What a line whose draw has just gone shows until the list has lost that line.
     property carouselLine noDraw
+    // Room between a text and the card's border.
+    readonly property real inset: 4
+
+    // Column widths of a line: the time and the sign narrow, the two numbers sharing the rest.
+    readonly property real timeWidth: w / 30
+    readonly property real signWidth: w / 40
+    readonly property real numberWidth: Math.max(0, (lineList.width - timeWidth - signWidth) / 2)
+    // Each column of the lines at one size: its letters and digits together.
+    readonly property fittedText timeFit: TextFitter.fitColumn(Array.from(lines, l => l.hora), Look.panelFont, true,
+                                                               w / 140, timeWidth - 4, h / 20 - 4, 1)
+    readonly property list<fittedText> resultFits: [resultFit(0), resultFit(1), resultFit(2)]
+
+    function resultFit(k: int): fittedText {
+        const texts = Array.from(lines, l => l.letras[k] ?? "").concat(Array.from(lines, l => l.digitos[k] ?? ""));
+        return TextFitter.fitColumn(texts, Look.panelFont, true, w / 140, (k < 2 ? numberWidth : signWidth) - 4, 0, 1);
+    }
 
     Column {
         anchors.fill: parent
@@ -31,9 +47,10 @@ PanelCard {
 
         FitText {
             objectName: "lotteryName"
-            width: parent.width
+            x: panel.inset
+            width: parent.width - 2 * panel.inset
             text: panel.name
-            font.pixelSize: Math.max(1, panel.h / 35)
+            fitted: TextFitter.fit(text, Look.panelFont, true, panel.h / 35, width, 0, 2)
         }
 
         Item {
@@ -71,6 +88,8 @@ PanelCard {
         }
 
         ListView {
+            id: lineList
+
             objectName: "lines"
             width: Math.min(panel.w / 2, parent.width)
             // Its box is taller than the card: what lies below the card is not drawn, so the
@@ -80,7 +99,7 @@ PanelCard {
             boundsBehavior: Flickable.StopAtBounds
             // By count, not by list: new results change the lines in place (see AnimalitosPanel).
             model: panel.lines.length
-            delegate: RowLayout {
+            delegate: Row {
                 id: line
 
                 required property int index
@@ -89,19 +108,17 @@ PanelCard {
 
                 width: ListView.view.width
                 height: panel.h / 20
-                spacing: 0
 
                 LineCell {
-                    Layout.preferredWidth: panel.w / 30
-                    Layout.fillHeight: true
+                    width: panel.timeWidth
+                    height: parent.height
 
                     FitText {
                         objectName: "value"
                         anchors.fill: parent
-                        anchors.leftMargin: 2
-                        anchors.rightMargin: 2
+                        anchors.margins: 2
                         text: line.draw.hora
-                        font.pixelSize: Math.max(1, panel.w / 140)
+                        fitted: panel.timeFit
                     }
                 }
 
@@ -109,12 +126,11 @@ PanelCard {
                     model: 3
                     CarouselResult {
                         required property int index
-                        Layout.fillWidth: index < 2
-                        Layout.preferredWidth: index < 2 ? 1 : panel.w / 40
-                        Layout.fillHeight: true
+                        width: index < 2 ? panel.numberWidth : panel.signWidth
+                        height: parent.height
                         letters: line.draw.letras[index] ?? ""
                         digits: line.draw.digitos[index] ?? ""
-                        fontSize: panel.w / 140
+                        fitted: panel.resultFits[index]
                         topGap: panel.h / 100
                     }
                 }

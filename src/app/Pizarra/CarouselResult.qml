@@ -7,24 +7,27 @@ LineCell {
 
     required property string letters
     required property string digits
-    required property real fontSize
+    required property fittedText fitted
     required property real topGap
 
     // Full-width lines: an empty letters line still takes its place (a positioner skips items of
     // zero width), so the digits always stand on the second line.
     Column {
+        x: 2
         y: cell.topGap
-        width: cell.width
+        width: cell.width - 4
 
         FitText {
+            objectName: "value"
             width: parent.width
             text: cell.letters
-            font.pixelSize: Math.max(1, cell.fontSize)
+            fitted: cell.fitted
         }
         FitText {
+            objectName: "value"
             width: parent.width
             text: cell.digits
-            font.pixelSize: Math.max(1, cell.fontSize)
+            fitted: cell.fitted
         }
     }
 }

@@ -1,14 +1,20 @@
 import QtQuick
 import Pizarra
 
-// One line of a board value drawn whole: at its size when it fits the width it is given, shrunk
-// to that width otherwise (down to a legible floor), never cut off. A clipped value would read as
-// another result.
+// A board text drawn as its fit says: at one size, in the lines its box has room for, whole inside
+// its box; cut with an ellipsis only when even the legible floor is too big. A text that ran past
+// its box would read as part of another result.
 Text {
+    // From TextFitter, for this text alone or for its whole column.
+    property fittedText fitted
+
     font.family: Look.panelFont
     font.bold: true
-    fontSizeMode: Text.HorizontalFit
-    minimumPixelSize: Math.min(font.pixelSize, Look.legibleTextPixels)
+    font.pixelSize: Math.max(1, fitted.pixels)
+    maximumLineCount: Math.max(1, fitted.lines)
+    // Words stay whole unless the text is cut anyway.
+    wrapMode: fitted.lines > 1 ? Text.Wrap : Text.NoWrap
+    elide: Text.ElideRight
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter
 }

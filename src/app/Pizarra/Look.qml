@@ -13,6 +13,4 @@ QtObject {
     readonly property string displayFont: "Designer"
     readonly property string panelFont: "Nunito"
     readonly property string formFont: "Poppins"
-    // The smallest size a board value shrinks to when its cell is narrow.
-    readonly property real legibleTextPixels: 9
 }

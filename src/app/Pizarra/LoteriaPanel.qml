@@ -13,6 +13,16 @@ Rectangle {
     required property real w
     required property real h
 
+    // Cells per line: the time and one or two values.
+    readonly property int columns: Math.max(1, root.panel.lines.length > 0 ? root.panel.lines[0].length : 0)
+    // Each column of the lines at one size: the largest at which all its values fit.
+    readonly property list<fittedText> columnFits: [columnFit(0), columnFit(1), columnFit(2)]
+
+    function columnFit(k: int): fittedText {
+        return TextFitter.fitColumn(Array.from(root.panel.lines, l => String(l[k] ?? "")), Look.panelFont, true,
+                                    root.h / 50, lineList.width / root.columns - 8, 0, 1);
+    }
+
     color: "white"
     radius: 10
 
@@ -38,7 +48,8 @@ Rectangle {
                 anchors.rightMargin: 4
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.panel.name
-                font.pixelSize: Math.max(1, root.h / root.panel.titleDivisor)
+                fitted: TextFitter.fit(text, Look.panelFont, true, root.h / root.panel.titleDivisor,
+                                       width, 0, 2)
                 horizontalAlignment: Text.AlignLeft
             }
 
@@ -75,6 +86,8 @@ Rectangle {
         }
 
         ListView {
+            id: lineList
+
             objectName: "lines"
             width: parent.width
             // The lower panel's box is taller than the panel: only what fits under the column
@@ -115,8 +128,10 @@ Rectangle {
                             anchors.fill: parent
                             anchors.leftMargin: 4
                             anchors.rightMargin: 4
+                            anchors.topMargin: 1
+                            anchors.bottomMargin: 1
                             text: cell.modelData
-                            font.pixelSize: Math.max(1, root.h / 50)
+                            fitted: root.columnFits[cell.index] ?? root.columnFits[0]
                         }
                     }
                 }

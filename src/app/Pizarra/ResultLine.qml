@@ -9,6 +9,9 @@ Item {
     required property real w
     required property real h
     required property bool compact
+    required property fittedText timeFit
+    required property fittedText numberFit
+    required property fittedText nameFit
 
     readonly property real third: width / 3
     readonly property real timeTop: compact ? h / 110 : h / 200
@@ -26,10 +29,9 @@ Item {
         FitText {
             objectName: "value"
             anchors.fill: parent
-            anchors.leftMargin: 2
-            anchors.rightMargin: 2
+            anchors.margins: 2
             text: line.draw.hora
-            font.pixelSize: Math.max(1, line.w / 100)
+            fitted: line.timeFit
         }
     }
 
@@ -43,18 +45,20 @@ Item {
         Column {
             anchors.centerIn: parent
             width: parent.width - 4
-            height: line.w / 36
+            // The block's height, or its texts' when they need more, within the cell's border.
+            height: Math.min(Math.max(line.w / 36, implicitHeight), parent.height - 2)
 
             FitText {
                 width: parent.width
+                objectName: "number"
                 text: line.draw.numero
-                font.pixelSize: Math.max(1, line.w / 105)
+                fitted: line.numberFit
             }
             FitText {
                 objectName: "animalName"
                 width: parent.width
                 text: line.draw.nombre
-                font.pixelSize: Math.max(1, line.draw.smallName ? line.w / 200 : line.w / 150)
+                fitted: line.nameFit
             }
         }
     }

@@ -37,7 +37,7 @@ Rectangle {
         y: raised.height
         width: box.width - 2 * box.w / 100
         placeholderText: box.floated ? box.label : ""
-        placeholderTextColor: "#757575"
+        placeholderTextColor: "black"
         echoMode: box.hidden ? TextInput.Password : TextInput.Normal
         passwordCharacter: "•"
         color: "black"

@@ -18,8 +18,10 @@ Rectangle {
         anchors.fill: parent
         anchors.leftMargin: 2
         anchors.rightMargin: 2
+        anchors.topMargin: 1
+        anchors.bottomMargin: 1
         text: cell.text
         color: "white"
-        font.pixelSize: Math.max(1, cell.fontSize)
+        fitted: TextFitter.fit(text, Look.panelFont, true, cell.fontSize, width, 0, 1)
     }
 }

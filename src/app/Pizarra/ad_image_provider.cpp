@@ -10,6 +10,8 @@
 #include <QQuickTextureFactory>
 #include <QUrl>
 
+#include <optional>
+
 namespace {
 
 QImage decodeCapped(const QByteArray& bytes, QString* error) {
@@ -33,7 +35,8 @@ QImage decodeCapped(const QByteArray& bytes, QString* error) {
 
 class AdImageResponse : public QQuickImageResponse {
 public:
-    explicit AdImageResponse(QPointer<pizarra::HttpClient> http) : m_http(std::move(http)) {}
+    AdImageResponse(QPointer<pizarra::HttpClient> http, QPointer<AdvertCache> adverts)
+        : m_http(std::move(http)), m_adverts(std::move(adverts)) {}
 
     QQuickTextureFactory* textureFactory() const override {
         return QQuickTextureFactory::textureFactoryForImage(m_image);
@@ -43,20 +46,25 @@ public:
     // still waits for finished() to delete the response, so it comes now, once.
     void cancel() override { finish({}, QString(), false); }
 
-    void start(const QUrl& url) {
+    void start(const QString& address) {
+        const QUrl url(address, QUrl::StrictMode);
         if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https")) {
             finish({}, QStringLiteral("not an http(s) URL"));
             return;
         }
         // A response can outlive the application's engine and client by a few events.
-        if (!m_http) {
+        if (!m_http || !m_adverts) {
             finish({}, QStringLiteral("the application is closing"));
+            return;
+        }
+        if (std::optional<QImage> held = m_adverts->find(address)) {
+            finish(std::move(*held), QString());
             return;
         }
         QPointer<AdImageResponse> self(this);
         m_http->get(
             url, AdImageProvider::kDeadlineMs, this,
-            [self](const pizarra::HttpResult& result) {
+            [self, address](const pizarra::HttpResult& result) {
                 if (!self)
                     return;
                 if (!result.ok || result.status != 200) {
@@ -66,6 +74,8 @@ public:
                 }
                 QString error;
                 QImage image = decodeCapped(result.body, &error);
+                if (self->m_adverts)
+                    self->m_adverts->store(address, image);
                 self->finish(std::move(image), error);
             },
             AdImageProvider::kMaxBytes, pizarra::HttpClient::Hosts::AnyHttp);
@@ -84,6 +94,7 @@ private:
     }
 
     QPointer<pizarra::HttpClient> m_http; // checked on the GUI thread, where it is destroyed
+    QPointer<AdvertCache> m_adverts;      // the same
     QImage m_image;
     QString m_error;
     bool m_finished = false;
@@ -91,15 +102,16 @@ private:
 
 } // namespace
 
-AdImageProvider::AdImageProvider(pizarra::HttpClient& http) : m_http(&http) {}
+AdImageProvider::AdImageProvider(pizarra::HttpClient& http, AdvertCache& adverts)
+    : m_http(&http), m_adverts(&adverts) {}
 
 QQuickImageResponse* AdImageProvider::requestImageResponse(const QString& id, const QSize&) {
-    auto* response = new AdImageResponse(m_http);
+    auto* response = new AdImageResponse(m_http, m_adverts);
     // The response lives on the GUI thread with the network client that serves it; this function
     // runs on one of the engine's image threads, so the client is only used from there.
     response->moveToThread(QCoreApplication::instance()->thread());
-    const QUrl url(QUrl::fromPercentEncoding(id.toUtf8()), QUrl::StrictMode);
+    const QString address = QUrl::fromPercentEncoding(id.toUtf8());
     QMetaObject::invokeMethod(
-        response, [response, url] { response->start(url); }, Qt::QueuedConnection);
+        response, [response, address] { response->start(address); }, Qt::QueuedConnection);
     return response;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account_service.h"
+#include "advert_cache.h"
 #include "device_settings.h"
 #include "freed_memory.h"
 #include "freshness.h"
@@ -54,6 +55,7 @@ public:
     QUrl baseUrl() const { return m_config.baseUrl; }
     Navigator& navigator() { return m_navigator; }
     pizarra::FreedMemoryReturn& freedMemory() { return m_freedMemory; }
+    AdvertCache& adverts() { return m_adverts; }
     int animationMs() const { return m_config.periods.animationMs; }
     qint64 staleMarkMs() const { return m_config.staleMarkMs; }
 
@@ -80,4 +82,5 @@ private:
     pizarra::AccountService m_logOut;
     pizarra::FreedMemoryReturn m_freedMemory;
     std::array<std::optional<pizarra::Freshness>, 2> m_freshness;
+    AdvertCache m_adverts;
 };

@@ -19,7 +19,7 @@ namespace pizarra {
 void setUpEngine(QQmlEngine& engine, AppRoot& root) {
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     root.attachTo(engine);
-    engine.addImageProvider(QStringLiteral("ad"), new AdImageProvider(root.http()));
+    engine.addImageProvider(QStringLiteral("ad"), new AdImageProvider(root.http(), root.adverts()));
     registerFonts();
 }
 

@@ -11,8 +11,12 @@ using namespace pizarra;
 
 BoardState::BoardState(BoardKind kind, QObject* parent) : QObject(parent), m_kind(kind) {}
 
-// Dispose: the timers stop with their owners; the feed drops any answer still in flight.
-BoardState::~BoardState() = default;
+// Dispose: the timers stop with their owners; the feed drops any answer still in flight; the
+// adverts only this board listed are no longer kept.
+BoardState::~BoardState() {
+    if (m_root)
+        m_root->adverts().forget(this);
+}
 
 int BoardState::panelsAbreast() const {
     return kPanelsAbreast;
@@ -103,8 +107,10 @@ void BoardState::logOut() {
 
 void BoardState::onParts(const DocumentParts& parts) {
     // The feed has logged any refusal; what was accepted is applied here.
-    if (parts.publicidad)
+    if (parts.publicidad) {
         m_publicidad = *parts.publicidad;
+        m_root->adverts().setListOf(this, pizarra::bannerUrls(m_publicidad));
+    }
     if (!parts.boardPart)
         return; // publicidad alone does not rebuild: the next advertising tick shows it
     m_boardPart = *parts.boardPart;

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QQmlParserStatus>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
@@ -91,7 +92,7 @@ private:
     void updateStaleMark();
 
     pizarra::BoardKind m_kind;
-    AppRoot* m_root = nullptr;
+    QPointer<AppRoot> m_root; // the root can go first when the engine deletes its boards late
     pizarra::Json m_boardPart;
     pizarra::Json m_publicidad = pizarra::Json::array();
     qint64 m_currentAd = 0;

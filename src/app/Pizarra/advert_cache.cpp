@@ -1,0 +1,60 @@
+#include "advert_cache.h"
+
+AdvertCache::AdvertCache(qint64 budgetBytes, QObject* parent)
+    : QObject(parent), m_budget(budgetBytes) {}
+
+std::optional<QImage> AdvertCache::find(const QString& url) {
+    const auto it = m_images.constFind(url);
+    if (it == m_images.cend())
+        return std::nullopt;
+    m_recent.removeOne(url);
+    m_recent.append(url);
+    return *it;
+}
+
+void AdvertCache::store(const QString& url, const QImage& image) {
+    if (image.isNull() || !listed(url) || image.sizeInBytes() > m_budget)
+        return;
+    drop(url);
+    while (!m_recent.isEmpty() && m_heldBytes + image.sizeInBytes() > m_budget)
+        drop(m_recent.constFirst());
+    m_images.insert(url, image);
+    m_recent.append(url);
+    m_heldBytes += image.sizeInBytes();
+}
+
+void AdvertCache::setListOf(const QObject* owner, const QStringList& urls) {
+    if (urls.isEmpty())
+        m_lists.remove(owner);
+    else
+        m_lists.insert(owner, urls);
+    dropUnlisted();
+}
+
+void AdvertCache::forget(const QObject* owner) {
+    m_lists.remove(owner);
+    dropUnlisted();
+}
+
+bool AdvertCache::listed(const QString& url) const {
+    for (const QStringList& urls : m_lists)
+        if (urls.contains(url))
+            return true;
+    return false;
+}
+
+void AdvertCache::drop(const QString& url) {
+    const auto it = m_images.constFind(url);
+    if (it == m_images.cend())
+        return;
+    m_heldBytes -= it->sizeInBytes();
+    m_images.erase(it);
+    m_recent.removeOne(url);
+}
+
+void AdvertCache::dropUnlisted() {
+    const QList<QString> held = m_recent;
+    for (const QString& url : held)
+        if (!listed(url))
+            drop(url);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "text_fit.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+// How a board text is drawn once fitted to its box: its pixel size, the lines it may take, and
+// whether it is cut with an ellipsis.
+class FittedTextValue {
+    Q_GADGET
+    QML_VALUE_TYPE(fittedText)
+    Q_PROPERTY(int pixels MEMBER pixels)
+    Q_PROPERTY(int lines MEMBER lines)
+    Q_PROPERTY(bool elided MEMBER elided)
+public:
+    int pixels = 1;
+    int lines = 1;
+    bool elided = false;
+};
+
+// Fits board texts to their boxes with the fonts they are drawn in (measured the way Qt Quick's
+// Text lays them out), so a view binds one size per text or per column. Holds nothing: a size only
+// changes when a text, a font or a box does.
+class TextFitter : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(int legibleFloor READ legibleFloor CONSTANT)
+public:
+    using QObject::QObject;
+
+    static int legibleFloor() { return pizarra::kLegibleFloorPixels; }
+
+    // One text in a box width x height (height 0: no limit) of at most maxLines lines, from the
+    // size specified (fractional sizes are drawn at the whole pixel below).
+    Q_INVOKABLE FittedTextValue fit(const QString& text, const QString& family, bool bold,
+                                    qreal specified, qreal width, qreal height, int maxLines) const;
+    // Texts side by side in boxes of one size, all at one size: the largest at which all fit.
+    Q_INVOKABLE FittedTextValue fitColumn(const QStringList& texts, const QString& family,
+                                          bool bold, qreal specified, qreal width, qreal height,
+                                          int maxLines) const;
+    // The height of one line of text at pixels, as Text lays it out.
+    Q_INVOKABLE qreal lineHeight(const QString& family, bool bold, int pixels) const;
+};
