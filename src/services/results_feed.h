@@ -21,15 +21,19 @@ public:
                 QObject* parent = nullptr);
 
     // GET /resultados/; returns at once. On status 200 with a readable document, emits
-    // partsReceived once (parts.error tells what was refused).
+    // partsReceived once (parts.error tells what was refused). Every fetch then emits fetchEnded,
+    // whatever its outcome.
     void fetchData();
 
     QUrl baseUrl() const { return m_baseUrl; }
 
 signals:
     void partsReceived(const pizarra::DocumentParts& parts);
+    void fetchEnded();
 
 private:
+    void receive(quint64 sequence, const HttpResult& r);
+
     HttpClient& m_http;
     QUrl m_baseUrl;
     BoardKind m_kind;

@@ -24,6 +24,7 @@ class AppRoot : public QObject {
     QML_SINGLETON
     Q_PROPERTY(Navigator* navigator READ navigatorObject CONSTANT)
     Q_PROPERTY(int animationMs READ animationMs CONSTANT)
+    Q_PROPERTY(int arrivalWaitMs READ arrivalWaitMs CONSTANT)
 public:
     struct Config {
         QUrl baseUrl;
@@ -48,6 +49,7 @@ public:
     Navigator& navigator() { return m_navigator; }
     pizarra::FreedMemoryReturn& freedMemory() { return m_freedMemory; }
     int animationMs() const { return m_config.periods.animationMs; }
+    int arrivalWaitMs() const { return m_config.periods.arrivalWaitMs; }
 
     // The log-out sequence. It belongs to the display, not to the board that started it, so it
     // runs to its end even when that board is gone by the time the service answers; then the

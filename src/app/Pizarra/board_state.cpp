@@ -29,6 +29,12 @@ void BoardState::classBegin() {
     m_feed = std::make_unique<ResultsFeed>(m_root->http(), m_root->baseUrl(), m_kind,
                                            m_root->periods().fetchDeadlineMs);
     connect(m_feed.get(), &ResultsFeed::partsReceived, this, &BoardState::onParts);
+    connect(m_feed.get(), &ResultsFeed::fetchEnded, this, [this] {
+        if (m_firstFetchEnded)
+            return;
+        m_firstFetchEnded = true;
+        emit firstFetchEndedChanged();
+    });
 }
 
 void BoardState::componentComplete() {

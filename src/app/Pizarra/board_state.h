@@ -33,6 +33,8 @@ class BoardState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString bannerUrl READ bannerUrl NOTIFY built)
     Q_PROPERTY(qint64 currentAd READ currentAd NOTIFY built)
     Q_PROPERTY(int currentPage READ currentPage NOTIFY currentPageChanged)
+    // The first fetch has ended, answered or not: the board shows what it will show for now.
+    Q_PROPERTY(bool firstFetchEnded READ firstFetchEnded NOTIFY firstFetchEndedChanged)
 public:
     ~BoardState() override;
 
@@ -41,6 +43,7 @@ public:
     QString bannerUrl() const { return m_bannerUrl; }
     qint64 currentAd() const { return m_currentAd; }
     int currentPage() const { return m_currentPage; }
+    bool firstFetchEnded() const { return m_firstFetchEnded; }
     int panelsAbreast() const;
     int lastReachablePage() const;
 
@@ -57,6 +60,7 @@ public:
 signals:
     void built();
     void currentPageChanged();
+    void firstFetchEndedChanged();
     // The strip should animate to page over the paging duration.
     void animateToPage(int page);
 
@@ -86,6 +90,7 @@ private:
     pizarra::Json m_publicidad = pizarra::Json::array();
     qint64 m_currentAd = 0;
     int m_currentPage = 0;
+    bool m_firstFetchEnded = false;
     QString m_bannerUrl;
     QTimer* m_timer = nullptr;  // refresh, "refreshTimer"
     QTimer* m_timer2 = nullptr; // advertising, "advertisingTimer"
