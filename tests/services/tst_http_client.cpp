@@ -33,6 +33,9 @@ bool noRepliesLeft(HttpClient& client) {
 
 } // namespace
 
+// Only the HTTPS tests give their client a trusted authority: adding one makes the client read and
+// parse the whole system store, which under the sanitizers' full unwinding of every allocation
+// takes minutes on a busy machine, once per client.
 class TestHttpClient : public QObject {
     Q_OBJECT
 
@@ -127,7 +130,6 @@ private slots:
         QVERIFY(server.start("127.0.0.2"));
         server.script("/x", ScriptedAnswer::json("{}"));
         HttpClient client;
-        client.addTrustedCa(m_trusted.caCertificates());
         Capture capture;
         client.get(server.url("/x"), 5000, this, capture.callback());
         QCOMPARE(capture.calls, 0); // answered from the event loop, not from inside the call
@@ -173,7 +175,6 @@ private slots:
                                             : std::optional<std::string>(contentType.toStdString()),
                                         status));
         HttpClient client;
-        client.addTrustedCa(m_trusted.caCertificates());
         Capture capture;
         client.get(server.url("/r"), 5000, this, capture.callback());
         QTRY_COMPARE(capture.calls, 1);
@@ -189,7 +190,6 @@ private slots:
         QVERIFY(server.start());
         server.script("/p", ScriptedAnswer::json("{}"));
         HttpClient client;
-        client.addTrustedCa(m_trusted.caCertificates());
         Capture capture;
         client.post(server.url("/p"), "a=1&b=%C3%B1", "application/x-www-form-urlencoded; x=y",
                     5000, this, capture.callback());
@@ -208,7 +208,6 @@ private slots:
         QVERIFY(server.start());
         server.script("/p", ScriptedAnswer::json("{}"));
         HttpClient client;
-        client.addTrustedCa(m_trusted.caCertificates());
         Capture capture;
         client.post(server.url("/p"), "ignored", {}, 5000, this, capture.callback());
         QTRY_COMPARE(capture.calls, 1);
@@ -228,7 +227,6 @@ private slots:
         withCookie.headers = {{"Set-Cookie", "session=abc; Path=/"}};
         server.script("/c", withCookie);
         HttpClient client;
-        client.addTrustedCa(m_trusted.caCertificates());
         Capture capture;
         client.get(server.url("/c"), 5000, this, capture.callback());
         QTRY_COMPARE(capture.calls, 1);
@@ -319,7 +317,6 @@ private slots:
         other.script("/final", ScriptedAnswer::json("{\"final\":2}"));
 
         HttpClient client;
-        client.addTrustedCa(m_trusted.caCertificates());
         Capture capture;
         client.get(server.url("/start"), 5000, this, capture.callback());
         QTRY_COMPARE(capture.calls, 1);
@@ -389,7 +386,6 @@ private slots:
         }
         server.script("/slow", slow);
         HttpClient client;
-        client.addTrustedCa(m_trusted.caCertificates());
         Capture capture;
         client.get(server.url("/slow"), 300, this, capture.callback());
         QTRY_COMPARE(capture.calls, 1);
@@ -419,7 +415,6 @@ private slots:
         big.chunked = chunked;
         server.script("/big", big);
         HttpClient client;
-        client.addTrustedCa(m_trusted.caCertificates());
         Capture capture;
         client.get(server.url("/big"), 5000, this, capture.callback(), 4096);
         QTRY_COMPARE(capture.calls, 1);
@@ -441,7 +436,6 @@ private slots:
             port = gone.port();
         }
         HttpClient client;
-        client.addTrustedCa(m_trusted.caCertificates());
         Capture capture;
         client.get(QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(port)), 5000, this,
                    capture.callback());
@@ -457,7 +451,6 @@ private slots:
         held.hold = true;
         server.script("/x", held);
         HttpClient client;
-        client.addTrustedCa(m_trusted.caCertificates());
         Capture capture;
         auto context = std::make_unique<QObject>();
         client.get(server.url("/x"), 5000, context.get(), capture.callback());
@@ -478,7 +471,6 @@ private slots:
         Capture capture;
         {
             HttpClient client;
-            client.addTrustedCa(m_trusted.caCertificates());
             client.get(server.url("/x"), 5000, this, capture.callback());
             QTRY_COMPARE(server.requestCount(), 1u);
         }
