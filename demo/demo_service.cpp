@@ -85,6 +85,7 @@ struct DemoService::Impl {
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
     std::atomic<bool> stopping{false};
+    std::atomic<bool> released{false};
     std::atomic<bool> listenEnded{false};
     std::atomic<int> port{0};
 
@@ -148,6 +149,16 @@ struct DemoService::Impl {
         return best;
     }
 
+    // Waits in short slices until releaseHeld(); false when the service stops first.
+    bool waitForRelease() const {
+        while (!released) {
+            if (stopping)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return !stopping;
+    }
+
     // Sleeps in short slices so that stop() never waits for a long scripted delay.
     bool waitUnlessStopping(int ms) const {
         const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
@@ -162,7 +173,7 @@ struct DemoService::Impl {
     }
 
     void answerScripted(const ScriptedAnswer& s, httplib::Response& res) const {
-        if (s.delayMs > 0 && !waitUnlessStopping(s.delayMs)) {
+        if ((s.delayMs > 0 && !waitUnlessStopping(s.delayMs)) || (s.held && !waitForRelease())) {
             res.status = 503;
             return;
         }
@@ -354,6 +365,10 @@ QUrl DemoService::baseUrl() const {
 void DemoService::script(const QByteArray& path, const ScriptedAnswer& answer) {
     std::lock_guard lock(d->mutex);
     d->scripts.insert(path, answer);
+}
+
+void DemoService::releaseHeld() {
+    d->released = true;
 }
 
 void DemoService::clearScripts() {

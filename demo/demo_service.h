@@ -27,7 +27,8 @@ struct ScriptedAnswer {
     // Content-Type header, so it goes out with an empty value (no type, no charset).
     QByteArray contentType = "application/json; charset=utf-8";
     QByteArray body;
-    int delayMs = 0; // wait before answering (a hanging service: a long delay)
+    int delayMs = 0;   // wait before answering (a hanging service: a long delay)
+    bool held = false; // then wait until releaseHeld() (or stop()) before answering
 };
 
 // A request as the service saw it, for tests.
@@ -68,6 +69,9 @@ public:
     // decoded and without the query; a path ending in "*" matches every path it begins.
     void script(const QByteArray& path, const ScriptedAnswer& answer);
     void clearScripts();
+    // Tests: lets every held answer go out, those waiting now and those to come. A test decides
+    // so when an answer comes, whatever the speed of the machine.
+    void releaseHeld();
     // Tests: set the service's clock. It then stands still at that moment.
     void setClock(const QDateTime& now);
     // The service's "now": the fixed clock, or the demo clock running at clockSpeed.

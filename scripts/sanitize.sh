@@ -22,7 +22,8 @@ cmake --build "$build" --parallel "$(nproc)"
 # Any report ends the process with an error, and the exit code shows it. Qt is built without
 # frame pointers: only the slow unwinder gives leak reports whole stacks, which the suppression
 # needs to match.
-export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:fast_unwind_on_malloc=0
+# One report from inside a third-party library is suppressed, with its reason (asan.supp).
+export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:fast_unwind_on_malloc=0:suppressions=$root/scripts/asan.supp
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=1
 # Symbolized stacks in the reports.

@@ -15,6 +15,7 @@ Periods Periods::scaledDown(double divisor) const {
     p.animationMs = scaled(animationMs);
     p.fetchDeadlineMs = scaled(fetchDeadlineMs);
     p.accountDeadlineMs = scaled(accountDeadlineMs);
+    p.arrivalWaitMs = scaled(arrivalWaitMs);
     return p;
 }
 

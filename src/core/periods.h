@@ -11,6 +11,9 @@ struct Periods {
     int animationMs = 5'000;        // strip paging and board alternation
     int fetchDeadlineMs = 25'000;   // a results fetch never outlives the next refresh tick
     int accountDeadlineMs = 30'000; // sign-in and sign-out requests
+    // The both-boards view waits at most this long for the incoming board's first answer before
+    // sliding it in: a slow service cannot hold the alternation.
+    int arrivalWaitMs = 1'000;
 
     // Every period divided by divisor (> 0; anything else leaves them as they are), at least 1 ms.
     Periods scaledDown(double divisor) const;

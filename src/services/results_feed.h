@@ -22,7 +22,8 @@ public:
                 QObject* parent = nullptr);
 
     // GET /resultados/; returns at once. On status 200 with a readable document, emits
-    // partsReceived once (parts.error tells what was refused).
+    // partsReceived once (parts.error tells what was refused). Every fetch then emits fetchEnded,
+    // whatever its outcome.
     void fetchData();
 
     QUrl baseUrl() const { return m_baseUrl; }

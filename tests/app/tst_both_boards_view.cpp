@@ -77,6 +77,8 @@ private slots:
     void alternationTarget();
     void ticksAlternateAndBoardsStartAfresh();
     void incomingBoardIsMadeBeforeItsSlide();
+    void incomingBoardWaitsForItsFirstAnswer_data();
+    void incomingBoardWaitsForItsFirstAnswer();
     void heldDragGoesBackToLoteria();
     void logOutCoversTheView();
     void logOutOutlivesItsBoard();
@@ -140,29 +142,81 @@ void BothBoardsViewTest::ticksAlternateAndBoardsStartAfresh() {
     QPointer<LoteriaState> loteria = boardPage("loteriaPage")->findChild<LoteriaState*>();
     QTRY_VERIFY(loteria->panelCount() > 0);
 
-    // The Animalitos board that slides in fetches anew; hold its answer to see it empty.
-    ScriptedAnswer slow;
-    slow.body = m_app->service().resultsDocument();
-    slow.delayMs = 800;
-    m_app->service().script("/resultados/", slow);
-
+    // The Animalitos board that slides in is new: nothing shown, and a fetch of its own at once.
+    const qsizetype fetched = m_app->requestsTo("GET", "/resultados/").size();
     AppHarness::fire(alternation(), "alternationTimer");
-    QTRY_COMPARE(view->property("contentX").toDouble(), view->width());
-    QTRY_VERIFY(!loteria); // slid fully out: disposed
-    QQuickItem* animalitosPage = boardPage("animalitosPage");
-    QVERIFY(animalitosPage);
-    auto* animalitos = animalitosPage->findChild<AnimalitosState*>();
+    QVERIFY(boardPage("animalitosPage"));
+    QPointer<AnimalitosState> animalitos =
+        boardPage("animalitosPage")->findChild<AnimalitosState*>();
+    QVERIFY(animalitos);
     QCOMPARE(animalitos->panelCount(), 0);
     QCOMPARE(animalitos->bannerUrl(), QString());
-    QTRY_VERIFY_WITH_TIMEOUT(animalitos->panelCount() > 0, 5000);
+    QTRY_COMPARE(m_app->requestsTo("GET", "/resultados/").size(), fetched + 1);
+    QTRY_COMPARE(view->property("contentX").toDouble(), view->width());
+    QTRY_VERIFY(!loteria); // slid fully out: disposed
+    QTRY_VERIFY(animalitos->panelCount() > 0);
 
     // Back to page 0: a new Loteria board, from nothing again.
-    QPointer<AnimalitosState> leaving = animalitos;
     AppHarness::fire(alternation(), "alternationTimer");
-    QTRY_COMPARE(view->property("contentX").toDouble(), 0.0);
-    QTRY_VERIFY(!leaving);
     QVERIFY(boardPage("loteriaPage"));
-    QCOMPARE(boardPage("loteriaPage")->findChild<LoteriaState*>()->panelCount(), 0);
+    loteria = boardPage("loteriaPage")->findChild<LoteriaState*>();
+    QVERIFY(loteria);
+    QCOMPARE(loteria->panelCount(), 0);
+    QCOMPARE(loteria->bannerUrl(), QString());
+    QTRY_COMPARE(view->property("contentX").toDouble(), 0.0);
+    QTRY_VERIFY(!animalitos);
+    QTRY_VERIFY(loteria->panelCount() > 0);
+}
+
+void BothBoardsViewTest::incomingBoardWaitsForItsFirstAnswer_data() {
+    QTest::addColumn<int>("waitMs");
+    QTest::addColumn<bool>("slidesInEmpty");
+    QTest::newRow("the answer comes within the wait") << 600'000 << false;
+    QTest::newRow("a slow service: the wait runs out") << 50 << true;
+}
+
+// The board that slides in is drawn with its first answer, so that building its panels cannot
+// hold a frame of the slide; a service that does not answer in time cannot hold the alternation.
+void BothBoardsViewTest::incomingBoardWaitsForItsFirstAnswer() {
+    QFETCH(int, waitMs);
+    QFETCH(bool, slidesInEmpty);
+    pizarra::Periods periods;
+    periods.refreshMs = periods.advertisingMs = periods.alternationMs = 3'600'000;
+    periods.animationMs = 100;
+    periods.arrivalWaitMs = waitMs;
+    m_app = std::make_unique<AppHarness>(periods);
+    QVERIFY(launchView());
+    QQuickItem* view = pages();
+    QTRY_VERIFY(boardPage("loteriaPage")->findChild<LoteriaState*>()->panelCount() > 0);
+    QObject* slide = m_app->topItem()->findChild<QObject*>(QStringLiteral("boardSlide"));
+    QVERIFY(slide);
+
+    // The service answers only when the test lets it.
+    ScriptedAnswer held;
+    held.body = m_app->service().resultsDocument();
+    held.held = true;
+    m_app->service().script("/resultados/", held);
+    const qsizetype fetched = m_app->requestsTo("GET", "/resultados/").size();
+    AppHarness::fire(alternation(), "alternationTimer");
+    auto* animalitos = boardPage("animalitosPage")->findChild<AnimalitosState*>();
+    QVERIFY(animalitos);
+    QTRY_COMPARE(m_app->requestsTo("GET", "/resultados/").size(), fetched + 1);
+
+    if (slidesInEmpty) {
+        QTRY_COMPARE_WITH_TIMEOUT(view->property("contentX").toDouble(), view->width(), 30'000);
+        QCOMPARE(animalitos->panelCount(), 0);
+        m_app->service().releaseHeld();
+        QTRY_VERIFY(animalitos->panelCount() > 0);
+        return;
+    }
+    // Frames come and go; the view waits for the answer.
+    QVERIFY(m_app->settleFrame());
+    QVERIFY(m_app->settleFrame());
+    QVERIFY(!slide->property("running").toBool());
+    QCOMPARE(view->property("contentX").toDouble(), 0.0);
+    m_app->service().releaseHeld();
+    QTRY_VERIFY(animalitos->panelCount() > 0);
+    QTRY_COMPARE(view->property("contentX").toDouble(), view->width());
 }
 
 // The board that slides in is made on the tick, while nothing moves yet: made in the slide's first

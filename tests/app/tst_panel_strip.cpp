@@ -3,6 +3,7 @@
 #include "board_state.h"
 #include "periods.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using pizarra::Json;
@@ -36,13 +37,13 @@ QByteArray documentWith(const QString& board, int panels) {
 
 } // namespace
 
-// The strip of both boards: it ends on a page that exists, keeps its page across count changes and
-// stands exactly on a page after a resize.
+// The strip of both boards: it ends on a page that exists, on time, keeps its page across count
+// changes and stands exactly on a page after a resize.
 class PanelStripTest : public QObject {
     Q_OBJECT
 private slots:
-    void fewerPanelsMidSlideEndOnAnExistingPage_data();
-    void fewerPanelsMidSlideEndOnAnExistingPage();
+    void countChangeMidSlideRetargets_data();
+    void countChangeMidSlideRetargets();
     void countChangeKeepsThePage_data();
     void countChangeKeepsThePage();
     void resizeKeepsTheStripOnItsPage_data();
@@ -90,40 +91,55 @@ BoardState* PanelStripTest::launch(const QString& board, int panels, QSize size)
     return state;
 }
 
-void PanelStripTest::fewerPanelsMidSlideEndOnAnExistingPage_data() {
+void PanelStripTest::countChangeMidSlideRetargets_data() {
     QTest::addColumn<QString>("board");
     QTest::addColumn<int>("before");
     QTest::addColumn<int>("after");
     QTest::addColumn<int>("endPage");
+    // The tick asks for page 2 each time.
     for (const QString board : {"animalitos", "loteria"}) {
-        QTest::newRow(qPrintable(board + ": 8 to 3")) << board << 8 << 3 << 0;
-        QTest::newRow(qPrintable(board + ": 8 to 6")) << board << 8 << 6 << 1;
-        QTest::newRow(qPrintable(board + ": 8 to 7")) << board << 8 << 7 << 2;
+        QTest::newRow(qPrintable(board + ": fewer, 8 to 3")) << board << 8 << 3 << 0;
+        QTest::newRow(qPrintable(board + ": fewer, 8 to 6")) << board << 8 << 6 << 1;
+        QTest::newRow(qPrintable(board + ": fewer, 8 to 7")) << board << 8 << 7 << 2;
+        // Page 2 does not exist yet: the slide heads for page 1 until the count grows.
+        QTest::newRow(qPrintable(board + ": more, 6 to 12")) << board << 6 << 12 << 2;
+        QTest::newRow(qPrintable(board + ": more, 6 to 7")) << board << 6 << 7 << 2;
     }
 }
 
-void PanelStripTest::fewerPanelsMidSlideEndOnAnExistingPage() {
+void PanelStripTest::countChangeMidSlideRetargets() {
     QFETCH(QString, board);
     QFETCH(int, before);
     QFETCH(int, after);
     QFETCH(int, endPage);
-    // A slow slide, so that the smaller copy certainly arrives while it runs.
+    // A slide far longer than the test: the new copy certainly comes while it runs.
+    constexpr int kSlideMs = 600'000;
     pizarra::Periods periods;
     periods.refreshMs = periods.advertisingMs = periods.alternationMs = 3'600'000;
-    periods.animationMs = 2'000;
+    periods.animationMs = kSlideMs;
     m_app = std::make_unique<AppHarness>(periods);
     BoardState* state = launch(board, before);
     QVERIFY(state);
+    QObject* pager = strip()->findChild<QObject*>(QStringLiteral("pager"));
+    QVERIFY(pager);
+    QSignalSpy runs(pager, SIGNAL(runningChanged(bool)));
 
-    // The tick slides to page 2 and fetches the smaller copy, which comes while it slides.
-    m_app->service().script("/resultados/", answerWith(documentWith(board, after), 300));
+    // The tick slides towards page 2 and fetches the new copy, which comes while it slides.
+    m_app->service().script("/resultados/", answerWith(documentWith(board, after)));
     AppHarness::fire(state, "refreshTimer");
     QCOMPARE(state->currentPage(), 2);
-    QTRY_VERIFY(!standsStill());
+    QVERIFY(!standsStill());
     QTRY_COMPARE(state->panelCount(), after);
-    QVERIFY2(!standsStill(), "the copy came after the slide");
+    const double endX = strip()->property("originX").toDouble() + endPage * strip()->width() / 5;
+    QTRY_VERIFY(qAbs(strip()->property("slideTarget").toDouble() - endX) < 0.5);
 
-    QTRY_VERIFY_WITH_TIMEOUT(standsOn(endPage), 10'000);
+    // Retargeted, not restarted: the one slide keeps its duration, so it ends when it would have.
+    QVERIFY(!standsStill());
+    QCOMPARE(runs.count(), 1);
+    QCOMPARE(pager->property("duration").toInt(), kSlideMs);
+    QVERIFY(QMetaObject::invokeMethod(pager, "complete"));
+    QCOMPARE(runs.count(), 2);
+    QTRY_VERIFY(standsOn(endPage));
     QVERIFY(noAvoidableEmptySlot(after));
 }
 
@@ -152,9 +168,12 @@ void PanelStripTest::countChangeKeepsThePage() {
             [&] { reported << state->currentPage(); });
 
     // The tick slides to page 2; the new copy comes once the strip stands there.
-    m_app->service().script("/resultados/", answerWith(documentWith(board, after), 500));
+    pizarra::demo::ScriptedAnswer held = answerWith(documentWith(board, after));
+    held.held = true;
+    m_app->service().script("/resultados/", held);
     AppHarness::fire(state, "refreshTimer");
     QTRY_VERIFY(standsOn(2));
+    m_app->service().releaseHeld();
     QTRY_COMPARE(state->panelCount(), after);
     QTRY_VERIFY(standsOn(endPage));
     QCOMPARE(state->currentPage(), endPage);

@@ -33,6 +33,9 @@ bool noRepliesLeft(HttpClient& client) {
 
 } // namespace
 
+// Only the HTTPS tests give their client a trusted authority: adding one makes the client read and
+// parse the whole system store, which under the sanitizers' full unwinding of every allocation
+// takes minutes on a busy machine, once per client.
 class TestHttpClient : public QObject {
     Q_OBJECT
 
@@ -164,7 +167,6 @@ private slots:
         QVERIFY(server.start("127.0.0.2"));
         server.script("/x", ScriptedAnswer::json("{}"));
         HttpClient client;
-        client.addTrustedCa(m_trusted.caCertificates());
         Capture capture;
         client.get(server.url("/x"), 5000, this, capture.callback());
         QCOMPARE(capture.calls, 0); // answered from the event loop, not from inside the call
@@ -210,7 +212,6 @@ private slots:
                                             : std::optional<std::string>(contentType.toStdString()),
                                         status));
         HttpClient client;
-        client.addTrustedCa(m_trusted.caCertificates());
         Capture capture;
         client.get(server.url("/r"), 5000, this, capture.callback());
         QTRY_COMPARE(capture.calls, 1);
@@ -226,7 +227,6 @@ private slots:
         QVERIFY(server.start());
         server.script("/p", ScriptedAnswer::json("{}"));
         HttpClient client;
-        client.addTrustedCa(m_trusted.caCertificates());
         Capture capture;
         client.post(server.url("/p"), "a=1&b=%C3%B1", "application/x-www-form-urlencoded; x=y",
                     5000, this, capture.callback());
@@ -245,7 +245,6 @@ private slots:
         QVERIFY(server.start());
         server.script("/p", ScriptedAnswer::json("{}"));
         HttpClient client;
-        client.addTrustedCa(m_trusted.caCertificates());
         Capture capture;
         client.post(server.url("/p"), "ignored", {}, 5000, this, capture.callback());
         QTRY_COMPARE(capture.calls, 1);
@@ -265,7 +264,6 @@ private slots:
         withCookie.headers = {{"Set-Cookie", "session=abc; Path=/"}};
         server.script("/c", withCookie);
         HttpClient client;
-        client.addTrustedCa(m_trusted.caCertificates());
         Capture capture;
         client.get(server.url("/c"), 5000, this, capture.callback());
         QTRY_COMPARE(capture.calls, 1);
@@ -413,7 +411,6 @@ private slots:
         other.script("/final", ScriptedAnswer::json("{\"final\":2}"));
 
         HttpClient client;
-        client.addTrustedCa(m_trusted.caCertificates());
         Capture capture;
         client.get(server.url("/start"), 5000, this, capture.callback());
         QTRY_COMPARE(capture.calls, 1);
@@ -483,7 +480,6 @@ private slots:
         }
         server.script("/slow", slow);
         HttpClient client;
-        client.addTrustedCa(m_trusted.caCertificates());
         Capture capture;
         client.get(server.url("/slow"), 300, this, capture.callback());
         QTRY_COMPARE(capture.calls, 1);
@@ -513,7 +509,6 @@ private slots:
         big.chunked = chunked;
         server.script("/big", big);
         HttpClient client;
-        client.addTrustedCa(m_trusted.caCertificates());
         Capture capture;
         client.get(server.url("/big"), 5000, this, capture.callback(), 4096);
         QTRY_COMPARE(capture.calls, 1);
@@ -535,7 +530,6 @@ private slots:
             port = gone.port();
         }
         HttpClient client;
-        client.addTrustedCa(m_trusted.caCertificates());
         Capture capture;
         client.get(QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(port)), 5000, this,
                    capture.callback());
@@ -551,7 +545,6 @@ private slots:
         held.hold = true;
         server.script("/x", held);
         HttpClient client;
-        client.addTrustedCa(m_trusted.caCertificates());
         Capture capture;
         auto context = std::make_unique<QObject>();
         client.get(server.url("/x"), 5000, context.get(), capture.callback());
@@ -572,7 +565,6 @@ private slots:
         Capture capture;
         {
             HttpClient client;
-            client.addTrustedCa(m_trusted.caCertificates());
             client.get(server.url("/x"), 5000, this, capture.callback());
             QTRY_COMPARE(server.requestCount(), 1u);
         }

@@ -10,6 +10,40 @@ Item {
 
     // The page whose board is made on the tick, before its slide starts; -1 between slides.
     property int arriving: -1
+    // Each page's board has had its first answer (or its first fetch failed).
+    property bool loteriaAnswered: false
+    property bool animalitosAnswered: false
+    readonly property bool arrivingAnswered: arriving === 0 ? loteriaAnswered
+                                                            : arriving === 1 && animalitosAnswered
+    // Between the tick and the moment the arriving board may slide in.
+    property bool waitingForAnswer: false
+    // Frames still to draw, with nothing moving, before the slide starts.
+    property int framesBeforeSlide: 0
+
+    onArrivingAnsweredChanged: {
+        if (arrivingAnswered)
+            arrivalReady();
+    }
+
+    function setAnswered(page: int, answered: bool) {
+        if (page === 0)
+            loteriaAnswered = answered;
+        else
+            animalitosAnswered = answered;
+    }
+
+    // The arriving board holds its first answer, or has waited long enough for it. Its panels are
+    // laid out and drawn while nothing moves: two frames, since a frame already under way when
+    // the answer came may be the first one to report.
+    function arrivalReady() {
+        if (!waitingForAnswer)
+            return;
+        waitingForAnswer = false;
+        answerWait.stop();
+        framesBeforeSlide = 2;
+        view.Window.window?.update();
+        startSlide.start();
+    }
 
     // Starts the slide to the arriving page.
     function slideIn() {
@@ -24,23 +58,39 @@ Item {
 
         objectName: "alternation"
         position: pages.width > 0 ? (pages.contentX - pages.originX) / pages.width : 0
-        // The incoming board is made at once and laid out in one frame while nothing moves;
-        // made in the slide's first frame instead, it held that frame and the board jumped.
+        // The incoming board is made at once, fetches, and slides in once its first answer is
+        // in and laid out while nothing moves (or once it has waited for it long enough): made
+        // in the slide's first frame, or answered during the slide, it held a frame and the
+        // board jumped.
         onAnimateToPage: page => {
             slide.stop();
+            startSlide.stop();
+            view.waitingForAnswer = true;
+            answerWait.start();
             view.arriving = page;
-            view.Window.window?.update();
-            startSlide.start();
+            if (view.arrivingAnswered)
+                view.arrivalReady();
         }
     }
 
-    // The slide starts on the frame that showed the incoming board laid out, or a moment later
-    // when no frame comes (a window that does not draw now).
+    Timer {
+        id: answerWait
+
+        interval: AppRoot.arrivalWaitMs
+        onTriggered: view.arrivalReady()
+    }
+
+    // The slide starts on the second frame that showed the incoming board laid out, or a moment
+    // later when no frame comes (a window that does not draw now).
     Connections {
         target: view.Window.window
         enabled: startSlide.running
         function onFrameSwapped() {
-            view.slideIn();
+            view.framesBeforeSlide -= 1;
+            if (view.framesBeforeSlide <= 0)
+                view.slideIn();
+            else
+                view.Window.window?.update();
         }
     }
 
@@ -74,6 +124,14 @@ Item {
             height: ListView.view.height
 
             Loader {
+                id: board
+
+                readonly property bool answered: (board.item as BoardFrame)?.boardState
+                                                 .firstFetchEnded ?? false
+
+                onAnsweredChanged: view.setAnswered(page.index, answered)
+                Component.onDestruction: view.setAnswered(page.index, false)
+
                 objectName: page.index === 0 ? "loteriaPage" : "animalitosPage"
                 anchors.fill: parent
                 active: page.index === view.arriving ||

@@ -14,7 +14,16 @@ ListView {
     property int reportedPage: 0
     // The page the strip stands on, or is sliding to.
     property int targetPage: 0
+    // The page the latest tick asked for: a slide aims there as far as the pages that exist allow,
+    // so a count that grows mid-slide lets it reach the page it was asked for.
+    property int askedPage: 0
     readonly property bool sliding: pager.running
+    // How far the running slide has gone along its easing curve, 0 to 1. The slide moves contentX
+    // from slideFrom to slideTarget by it; retargeting changes those two and leaves the time alone,
+    // so a slide always ends when it was going to.
+    property real slideProgress: 0
+    property real slideFrom: 0
+    property real slideTarget: 0
 
     orientation: ListView.Horizontal
     snapMode: ListView.SnapToItem
@@ -43,33 +52,57 @@ ListView {
 
     function slideTo(to: real) {
         pager.stop();
-        pager.from = contentX;
-        pager.to = to;
+        slideFrom = contentX;
+        slideTarget = to;
+        slideProgress = 0;
         pager.start();
     }
 
+    // The running slide ends at to, when it was going to end, from where the strip is now: the
+    // start is moved so that the curve passes through here at the present progress.
+    function retarget(to: real) {
+        const done = slideProgress;
+        if (done >= 1) {
+            slideTarget = to;
+            contentX = to;
+            return;
+        }
+        slideFrom = (contentX - to * done) / (1 - done);
+        slideTarget = to;
+    }
+
     function animateTo(page: int) {
+        askedPage = page;
         targetPage = reachable(page);
         const to = xOfPage(targetPage);
         if (to !== contentX)
             slideTo(to);
     }
 
-    // After a change of panel count or of size: a running slide is retargeted to a page that
-    // exists, a strip at rest is put exactly on its (clamped) page.
+    // After a change of panel count or of size: a running slide is retargeted to the page asked
+    // for, as far as it exists, and keeps its end time; a strip at rest is put exactly on its
+    // (clamped) page.
     function settle() {
         if (count === 0)
             return;
-        targetPage = reachable(targetPage);
-        const to = xOfPage(targetPage);
         if (pager.running) {
-            if (pager.to !== to)
-                slideTo(to);
-        } else if (contentX !== to) {
-            contentX = to;
+            targetPage = reachable(askedPage);
+            const to = xOfPage(targetPage);
+            if (slideTarget !== to)
+                retarget(to);
+            return;
         }
+        targetPage = reachable(targetPage);
+        askedPage = targetPage;
+        const to = xOfPage(targetPage);
+        if (contentX !== to)
+            contentX = to;
     }
 
+    onSlideProgressChanged: {
+        contentX = slideProgress >= 1 ? slideTarget
+                                      : slideFrom + (slideTarget - slideFrom) * slideProgress;
+    }
     onContentXChanged: {
         const page = pageAt(contentX);
         if (page !== reportedPage && page >= 0) {
@@ -78,11 +111,15 @@ ListView {
         }
     }
     // A drag moves the strip too: where it comes to rest is its page.
-    onMovementEnded: targetPage = reachable(pageAt(contentX))
+    onMovementEnded: {
+        targetPage = reachable(pageAt(contentX));
+        askedPage = targetPage;
+    }
     onCountChanged: {
         if (count === 0) {
             reportedPage = 0;
             targetPage = 0;
+            askedPage = 0;
         }
         settleSoon.restart();
     }
@@ -101,7 +138,9 @@ ListView {
 
         objectName: "pager"
         target: strip
-        property: "contentX"
+        property: "slideProgress"
+        from: 0
+        to: 1
         duration: AppRoot.animationMs
         easing.type: Easing.BezierSpline
         easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1]

@@ -30,6 +30,7 @@ class AppRoot : public QObject {
     QML_SINGLETON
     Q_PROPERTY(Navigator* navigator READ navigatorObject CONSTANT)
     Q_PROPERTY(int animationMs READ animationMs CONSTANT)
+    Q_PROPERTY(int arrivalWaitMs READ arrivalWaitMs CONSTANT)
 public:
     struct Config {
         QUrl baseUrl;
@@ -63,6 +64,7 @@ public:
     // it outlives the boards that come and go. Null for a board that never fetched.
     const pizarra::Freshness* freshness(pizarra::BoardKind kind) const;
     void recordFetch(pizarra::BoardKind kind, const pizarra::FetchReport& report);
+    int arrivalWaitMs() const { return m_config.periods.arrivalWaitMs; }
 
     // The log-out sequence. It belongs to the display, not to the board that started it, so it
     // runs to its end even when that board is gone by the time the service answers; then the

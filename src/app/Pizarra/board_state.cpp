@@ -36,6 +36,16 @@ void BoardState::classBegin() {
                                            m_root->periods().fetchDeadlineMs);
     connect(m_feed.get(), &ResultsFeed::partsReceived, this, &BoardState::onParts);
     connect(m_feed.get(), &ResultsFeed::fetchSettled, this, &BoardState::onFetchSettled);
+    // Queued: the board has taken the answer's parts by the time it says its first fetch ended.
+    connect(
+        m_feed.get(), &ResultsFeed::fetchSettled, this,
+        [this] {
+            if (m_firstFetchEnded)
+                return;
+            m_firstFetchEnded = true;
+            emit firstFetchEndedChanged();
+        },
+        Qt::QueuedConnection);
 }
 
 void BoardState::componentComplete() {

@@ -40,6 +40,8 @@ class BoardState : public QObject, public QQmlParserStatus {
     // The optional data-age line of the header ("Actualizado 09:31"); empty while the results
     // shown are fresh enough, and always when the mark is off.
     Q_PROPERTY(QString staleMark READ staleMark NOTIFY staleMarkChanged)
+    // The first fetch has ended, answered or not: the board shows what it will show for now.
+    Q_PROPERTY(bool firstFetchEnded READ firstFetchEnded NOTIFY firstFetchEndedChanged)
 public:
     ~BoardState() override;
 
@@ -49,6 +51,7 @@ public:
     qint64 currentAd() const { return m_currentAd; }
     int currentPage() const { return m_currentPage; }
     QString staleMark() const { return m_staleMark; }
+    bool firstFetchEnded() const { return m_firstFetchEnded; }
     int panelsAbreast() const;
     int lastReachablePage() const;
 
@@ -66,6 +69,7 @@ signals:
     void built();
     void currentPageChanged();
     void staleMarkChanged();
+    void firstFetchEndedChanged();
     // The strip should animate to page over the paging duration.
     void animateToPage(int page);
 
@@ -97,6 +101,7 @@ private:
     pizarra::Json m_publicidad = pizarra::Json::array();
     qint64 m_currentAd = 0;
     int m_currentPage = 0;
+    bool m_firstFetchEnded = false;
     QString m_bannerUrl;
     QTimer* m_timer = nullptr;  // refresh, "refreshTimer"
     QTimer* m_timer2 = nullptr; // advertising, "advertisingTimer"
