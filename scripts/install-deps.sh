@@ -21,3 +21,21 @@ apt-get install -y --no-install-recommends \
   clang-14 libclang-rt-14-dev llvm-14 stress-ng \
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core \
   dbus-daemon dpkg-dev file systemd desktop-file-utils
+
+# The arm64 cross build (cmake --preset linux-arm64) and its emulated tests: Debian's cross
+# compiler, the arm64 libraries from multiarch (the amd64 Qt stays the host's: its moc, rcc,
+# qmlcachegen and qmltyperegistrar build the arm64 programs too), and QEMU's user-mode emulator
+# with what the programs load at run time there (Qt's platform plugins, the QML modules).
+# qt6-image-formats-plugins stays amd64 only: its two architectures cannot be installed together.
+if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  dpkg --add-architecture arm64
+  apt-get update
+fi
+apt-get install -y --no-install-recommends \
+  g++-aarch64-linux-gnu qemu-user-static \
+  qt6-base-dev:arm64 qt6-declarative-dev:arm64 qt6-qpa-plugins:arm64 \
+  qml6-module-qtqml:arm64 qml6-module-qtqml-models:arm64 qml6-module-qtqml-workerscript:arm64 \
+  qml6-module-qtquick:arm64 qml6-module-qtquick-controls:arm64 \
+  qml6-module-qtquick-templates:arm64 qml6-module-qtquick-layouts:arm64 \
+  qml6-module-qtquick-window:arm64 \
+  libcpp-httplib-dev:arm64 libssl-dev:arm64 zlib1g-dev:arm64 libsystemd-dev:arm64
