@@ -63,4 +63,18 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PIZARRA_PACKAGING_DIR}/debian/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Advertising images in formats beyond PNG, JPEG and GIF (WebP, TIFF).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-image-formats-plugins")
+# A cross build (cmake/toolchain-linux-arm64.cmake) is packaged for the architecture it builds for:
+# Debian's name for it, and dpkg-shlibdeps told so, which then reads the binaries with that
+# architecture's objdump and finds their libraries among that architecture's packages.
+if(CMAKE_CROSSCOMPILING)
+  execute_process(COMMAND dpkg-architecture -t ${CMAKE_LIBRARY_ARCHITECTURE} -qDEB_HOST_ARCH
+                  OUTPUT_VARIABLE pizarra_deb_arch OUTPUT_STRIP_TRAILING_WHITESPACE
+                  ERROR_QUIET RESULT_VARIABLE pizarra_deb_arch_status)
+  if(NOT pizarra_deb_arch_status EQUAL 0 OR pizarra_deb_arch STREQUAL "")
+    message(FATAL_ERROR "no Debian architecture for ${CMAKE_LIBRARY_ARCHITECTURE} (dpkg-dev)")
+  endif()
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${pizarra_deb_arch})
+  set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackHostArch.cmake)
+  file(WRITE ${CPACK_PROJECT_CONFIG_FILE} "set(ENV{DEB_HOST_ARCH} ${pizarra_deb_arch})\n")
+endif()
 include(CPack)

@@ -3,6 +3,6 @@
 # Without a display it renders offscreen and writes a screenshot.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if [ "$(id -u)" -eq 0 ]; then bash scripts/install-deps.sh; else sudo bash scripts/install-deps.sh; fi
+if [ "$(id -u)" -eq 0 ]; then bash scripts/install-deps.sh --no-arm64; else sudo bash scripts/install-deps.sh --no-arm64; fi
 bash scripts/build.sh
 exec ./build/pizarra --demo "$@"

@@ -27,3 +27,25 @@ apt-get install -y --no-install-recommends \
   dbus-daemon dpkg-dev file systemd desktop-file-utils help2man lintian \
   libxcb1-dev libxcb-screensaver0-dev libxcb-dpms0-dev openbox \
   prometheus
+
+# The arm64 cross build (cmake --preset linux-arm64) and its emulated tests: Debian's cross
+# compiler, the arm64 libraries from multiarch (the amd64 Qt stays the host's: its moc, rcc,
+# qmlcachegen and qmltyperegistrar build the arm64 programs too), and QEMU's user-mode emulator
+# with what the programs load at run time there (Qt's platform plugins, the QML modules).
+# qt6-image-formats-plugins stays amd64 only: its two architectures cannot be installed together.
+# scripts/demo.sh passes --no-arm64: the demo is the amd64 build alone.
+if [ "${1:-}" != --no-arm64 ]; then
+  if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    dpkg --add-architecture arm64
+    apt-get update
+  fi
+  apt-get install -y --no-install-recommends \
+    g++-aarch64-linux-gnu qemu-user-static \
+    qt6-base-dev:arm64 qt6-declarative-dev:arm64 qt6-qpa-plugins:arm64 \
+    qml6-module-qtqml:arm64 qml6-module-qtqml-models:arm64 qml6-module-qtqml-workerscript:arm64 \
+    qml6-module-qtquick:arm64 qml6-module-qtquick-controls:arm64 \
+    qml6-module-qtquick-templates:arm64 qml6-module-qtquick-layouts:arm64 \
+    qml6-module-qtquick-window:arm64 \
+    libcpp-httplib-dev:arm64 libssl-dev:arm64 zlib1g-dev:arm64 libsystemd-dev:arm64 \
+    libxcb1-dev:arm64 libxcb-screensaver0-dev:arm64 libxcb-dpms0-dev:arm64
+fi

@@ -1,5 +1,6 @@
 // The pizarra-demo-service executable: its options, its start-up lines and a clean stop.
 
+#include "program_launch.h"
 #include "support_net.h"
 
 #include <QProcess>
@@ -24,7 +25,7 @@ const QString kProgram = QStringLiteral(PIZARRA_DEMO_SERVICE_EXE);
 
 void DemoExecutableTest::servesUntilTerminated() {
     QProcess process;
-    process.start(kProgram, {"--port", "0", "--speed", "1"});
+    testsupport::startProgram(process, kProgram, {"--port", "0", "--speed", "1"});
     QVERIFY(process.waitForStarted(30'000));
     QByteArray out;
     const QRegularExpression urlLine(QStringLiteral("(http://127\\.0\\.0\\.1:\\d+)"));

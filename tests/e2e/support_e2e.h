@@ -3,6 +3,8 @@
 // Running the built programs as a user would: each pizarra run on a device of its own (a fresh
 // home, settings and data folder), and reading what it drew from the PNG it wrote.
 
+#include "program_launch.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -86,7 +88,7 @@ inline Run runPizarra(const Device& device, const QStringList& arguments,
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(options.workingDirectory.isEmpty() ? device.path()
                                                                    : options.workingDirectory);
-    process.start(kPizarra, arguments);
+    testsupport::startProgram(process, kPizarra, arguments);
     Run run;
     run.finished = process.waitForStarted(30'000) && process.waitForFinished(120'000);
     if (!run.finished) {
@@ -126,7 +128,8 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         m_process->setProcessEnvironment(env);
-        m_process->start(kDemoService, {QStringLiteral("--port"), QStringLiteral("0")});
+        testsupport::startProgram(*m_process, kDemoService,
+                                  {QStringLiteral("--port"), QStringLiteral("0")});
         if (!m_process->waitForStarted(30'000))
             return {};
         static const QRegularExpression urlLine(

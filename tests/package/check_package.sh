@@ -4,12 +4,16 @@
 # list and dependencies, the extracted programs, the desktop launcher with its service.env, and
 # the user unit (systemd-analyze verify) and desktop entries where those tools are installed.
 #
-#   check_package.sh BUILD_DIR SOURCE_DIR VERSION CPACK
+#   check_package.sh BUILD_DIR SOURCE_DIR VERSION CPACK [RUNNER]
+#
+# RUNNER: for a package of another architecture (the arm64 cross build), the command that runs its
+# programs here (scripts/run-arm64.sh).
 set -euo pipefail
 build=$1
 source=$2
 version=$3
 cpack=$4
+runner=${5:-}
 
 work=$(mktemp -d)
 demo_pid=""
@@ -31,6 +35,14 @@ echo "package: $(basename "$deb")"
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = pizarra ] || fail "Package is $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "Version is $(field Version), not $version"
+# The architecture is the programs' own, and names the file.
+arch=$(field Architecture)
+[ "$(basename "$deb")" = "pizarra_${version}_${arch}.deb" ] || fail "$(basename "$deb") is not for $arch"
+case $arch in
+  amd64) machine='x86-64' ;;
+  arm64) machine='ARM aarch64' ;;
+  *) fail "unexpected Architecture $arch" ;;
+esac
 depends=$(field Depends)
 echo "Depends: $depends"
 # The QML modules the screens import, the fallback fonts of service texts, and libraries found
@@ -126,6 +138,19 @@ dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/pizarra/changelog.gz
 # --- the extracted programs -------------------------------------------------------------------
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
+for program in "$root"/usr/bin/*; do
+  file -b "$program" | grep -q "^ELF 64-bit .*, $machine," ||
+    fail "$(basename "$program") is not an $arch program: $(file -b "$program")"
+done
+if [ -n "$runner" ]; then
+  # Each program is handed to the runner by a script in its place, so that the launcher and the
+  # unit below start it as installed.
+  for program in "$root"/usr/bin/*; do
+    mv "$program" "$program.$arch"
+    printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "$runner" "$program.$arch" > "$program"
+    chmod 755 "$program"
+  done
+fi
 home="$work/home"
 mkdir -p "$home" "$work/runtime"
 chmod 700 "$work/runtime"
