@@ -49,7 +49,7 @@ std::unique_ptr<StatusWatch> startStatusWatch(const WatchOptions& options, AppRo
         return nullptr;
     }
     qCInfo(lcStatus).noquote() << "status endpoint at" << options.statusListen
-                               << (token.isEmpty() ? "" : "(bearer token required)");
+                               << (token.isEmpty() ? "(no token)" : "(bearer token required)");
     return std::make_unique<StatusWatch>(std::move(source), std::move(endpoint));
 }
 

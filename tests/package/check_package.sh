@@ -206,6 +206,13 @@ printf 'PIZARRA_SERVICE_URL="http://127.0.0.1:9"\n' > "$home/.config/Pizarra/ser
 "$launch" --screenshot "$work/launched.png" --after 2 > "$work/launched.log" 2>&1 ||
   { cat "$work/launched.log" >&2; fail "the launcher did not start pizarra"; }
 is_png "$work/launched.png" || fail "the launcher's run wrote no PNG"
+# The status endpoint's address reaches pizarra too (one that cannot be used: it says so).
+printf 'PIZARRA_SERVICE_URL="http://127.0.0.1:9"\nPIZARRA_STATUS_LISTEN=nowhere\n' \
+  > "$home/.config/pizarra/service.env"
+"$launch" --screenshot "$work/status.png" --after 1 > "$work/status.log" 2>&1 ||
+  { cat "$work/status.log" >&2; fail "the launcher did not start pizarra with a status address"; }
+grep -q 'status endpoint off: "nowhere"' "$work/status.log" ||
+  { cat "$work/status.log" >&2; fail "PIZARRA_STATUS_LISTEN of service.env did not reach pizarra"; }
 
 # --- the user unit and the desktop entries ----------------------------------------------------
 if command -v systemd-analyze > /dev/null; then

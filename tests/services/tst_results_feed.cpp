@@ -3,6 +3,7 @@
 #include "periods.h"
 #include "results_feed.h"
 
+#include <QDateTime>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QTest>
@@ -415,6 +416,59 @@ private slots:
         feed.fetchData();
         QTRY_VERIFY(log.contains("got no answer"));
         QCOMPARE(received->size(), 0u);
+    }
+
+    // Every fetch is reported once with its outcome, whatever the board makes of it.
+    void eachFetchIsReported_data() {
+        QTest::addColumn<QString>("serve"); // what the service does
+        QTest::addColumn<int>("outcome");   // pizarra::FetchOutcome
+        QTest::addColumn<int>("status");
+        using O = pizarra::FetchOutcome;
+        QTest::newRow("fresh") << "document" << int(O::Fresh) << 200;
+        QTest::newRow("another status") << "503" << int(O::Status) << 503;
+        QTest::newRow("not JSON") << "garbage" << int(O::Unreadable) << 200;
+        QTest::newRow("no usable board part") << "wrong part" << int(O::Unreadable) << 200;
+        QTest::newRow("undecodable body") << "corrupt gzip" << int(O::Undecodable) << 0;
+        QTest::newRow("deadline") << "hold" << int(O::Deadline) << 0;
+        QTest::newRow("nobody listening") << "closed" << int(O::ConnectionRefused) << 0;
+    }
+    void eachFetchIsReported() {
+        QFETCH(QString, serve);
+        QFETCH(int, outcome);
+        QFETCH(int, status);
+        m_periods = Periods{}.scaledDown(100);
+        QUrl base = m_server->baseUrl();
+        if (serve == u"document") {
+            m_server->script("/resultados/", ScriptedAnswer::json(kDocument));
+        } else if (serve == u"503") {
+            m_server->script("/resultados/", ScriptedAnswer::json(kDocument, 503));
+        } else if (serve == u"garbage") {
+            m_server->script("/resultados/", ScriptedAnswer::json("{not json"));
+        } else if (serve == u"wrong part") {
+            m_server->script("/resultados/",
+                             ScriptedAnswer::json("{\"publicidad\":[],\"animalitos\":5}"));
+        } else if (serve == u"corrupt gzip") {
+            m_server->script("/resultados/",
+                             pizarra::test::encodedAnswer(
+                                 pizarra::test::corrupted(pizarra::test::gzip(kDocument)), "gzip"));
+        } else if (serve == u"hold") {
+            ScriptedAnswer silent = ScriptedAnswer::json(kDocument);
+            silent.hold = true;
+            m_server->script("/resultados/", silent);
+        } else {
+            m_server.reset();
+        }
+        ResultsFeed feed(*m_http, base, BoardKind::Animalitos, m_periods.fetchDeadlineMs);
+        std::vector<pizarra::FetchReport> reports;
+        connect(&feed, &ResultsFeed::fetchSettled, this,
+                [&reports](const pizarra::FetchReport& r) { reports.push_back(r); });
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        feed.fetchData();
+        QTRY_COMPARE(reports.size(), 1u);
+        QCOMPARE(int(reports[0].outcome), outcome);
+        QCOMPARE(reports[0].status, status);
+        QVERIFY(reports[0].finishedAtMs >= before);
+        QVERIFY(reports[0].durationSeconds >= 0);
     }
 };
 
