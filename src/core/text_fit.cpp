@@ -29,12 +29,13 @@ int linesAtFloor(int floorPixels, const TextBox& box, const LayOutAt& layOut) {
 } // namespace
 
 FittedText fitText(int specifiedPixels, int floorPixels, const TextBox& box,
-                   const LayOutAt& layOut) {
+                   const TextLayouts& layouts) {
+    const LayOutAt& layOut = layouts.plain;
     const int floor = std::max(1, floorPixels);
     int pixels = std::max(specifiedPixels, floor);
     TextExtent extent = layOut(pixels);
     if (fitsIn(extent, box))
-        return {pixels, extent.lines, false};
+        return {pixels, extent.lines, false, false};
     // Widths grow about in proportion with the size: start from the size the widest line allows,
     // then step down, since hinting makes the proportion inexact.
     const int tried = pixels;
@@ -51,24 +52,30 @@ FittedText fitText(int specifiedPixels, int floorPixels, const TextBox& box,
             ++pixels;
             extent = larger;
         }
-        return {pixels, extent.lines, false};
+        return {pixels, extent.lines, false, false};
     }
     for (--pixels; pixels >= floor; --pixels) {
         extent = layOut(pixels);
         if (fitsIn(extent, box))
-            return {pixels, extent.lines, false};
+            return {pixels, extent.lines, false, false};
     }
-    return {floor, linesAtFloor(floor, box, layOut), true};
+    if (layouts.tight) {
+        extent = layouts.tight(floor);
+        if (fitsIn(extent, box))
+            return {floor, extent.lines, true, false};
+    }
+    return {floor, linesAtFloor(floor, box, layOut), layouts.tight != nullptr, true};
 }
 
 FittedText fitTogether(int specifiedPixels, int floorPixels, const TextBox& box,
-                       const std::vector<LayOutAt>& layOuts) {
-    FittedText shared{std::max(specifiedPixels, std::max(1, floorPixels)), 1, false};
+                       const std::vector<TextLayouts>& layouts) {
+    FittedText shared{std::max(specifiedPixels, std::max(1, floorPixels)), 1, false, false};
     // Each text starts from the size the ones before it allowed: most fit at once.
-    for (const LayOutAt& layOut : layOuts) {
-        const FittedText one = fitText(shared.pixels, floorPixels, box, layOut);
+    for (const TextLayouts& text : layouts) {
+        const FittedText one = fitText(shared.pixels, floorPixels, box, text);
         shared.pixels = one.pixels;
         shared.lines = std::max(shared.lines, one.lines);
+        shared.tight = shared.tight || one.tight;
         shared.elided = shared.elided || one.elided;
     }
     return shared;

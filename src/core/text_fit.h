@@ -7,6 +7,8 @@ namespace pizarra {
 
 // The smallest size, in pixels, a board text shrinks to before it is cut with an ellipsis.
 inline constexpr int kLegibleFloorPixels = 9;
+// How much closer, in ems, the letters of a text too wide at the floor are drawn before it is cut.
+inline constexpr double kTightLetterSpacingEm = -0.08;
 
 // Where a text must stay: its inset box and how many lines it may take there.
 struct TextBox {
@@ -25,25 +27,34 @@ struct TextExtent {
 
 using LayOutAt = std::function<TextExtent(int pixels)>;
 
-// How a text is drawn: at what size, in how many lines at most, and whether it is cut.
+// How a text is drawn: at what size, in how many lines at most, with its letters closer, and
+// whether it is cut.
 struct FittedText {
     int pixels = 0;
     int lines = 1;
+    bool tight = false;
     bool elided = false;
 };
 
 // Whether the text laid out like that stays inside box.
 bool fitsIn(const TextExtent& extent, const TextBox& box);
 
+// A text's layouts: as it is, and with its letters closer (kTightLetterSpacingEm).
+struct TextLayouts {
+    LayOutAt plain;
+    LayOutAt tight; // may be empty: the text is never drawn tighter
+};
+
 // The largest size from the specified one (raised to the floor when below it) down to the floor at
 // which the text fits its box, wrapping onto more lines first where the box allows; at the floor
-// and still too big, cut with an ellipsis in as many lines as the box's height holds.
+// and still too big, with its letters closer if that fits, else cut with an ellipsis in as many
+// lines as the box's height holds.
 FittedText fitText(int specifiedPixels, int floorPixels, const TextBox& box,
-                   const LayOutAt& layOut);
+                   const TextLayouts& layouts);
 
 // One size for texts that stand side by side (a column of values): the largest at which all of them
-// fit, each laid out by its own function.
+// fit; when one needs its letters closer, the whole column has them closer.
 FittedText fitTogether(int specifiedPixels, int floorPixels, const TextBox& box,
-                       const std::vector<LayOutAt>& layOuts);
+                       const std::vector<TextLayouts>& layouts);
 
 } // namespace pizarra

@@ -2,6 +2,7 @@
 
 #include "board_state.h"
 #include "json.h"
+#include "text_fitter.h"
 
 #include <QMap>
 #include <QTest>
@@ -162,6 +163,10 @@ void BoardTextsTest::textsStayInTheirBoxes() {
         QVERIFY2(within(inset, boxOf(text)), qPrintable(describe(text)));
         QVERIFY2(text->property("font").value<QFont>().pixelSize() >= 9,
                  qPrintable(describe(text)));
+        // Cut only where its fit says so: the fit measures as Text draws.
+        const QVariant fitted = text->property("fitted");
+        if (fitted.isValid() && !fitted.value<FittedTextValue>().elided)
+            QVERIFY2(!text->property("truncated").toBool(), qPrintable(describe(text)));
         if (text->objectName() == u"lotteryName") {
             ++names;
             // Clear of the logo beside it, where the heading has one.

@@ -583,6 +583,12 @@ void SignInScreenTest::choiceThatCannotBeStoredKeepsTheChooser() {
         QVERIFY2(sceneRect(box).contains(sceneRect(button)), choice);
         QVERIFY2(!sceneRect(button).intersects(sceneRect(failure)), choice);
     }
+    const QString dir = qEnvironmentVariable("PIZARRA_RENDER_DIR");
+    if (!dir.isEmpty()) // for the saved rendering only
+        m_app->window()->grabWindow().save(QStringLiteral("%1/chooser-failure-%2x%3.png")
+                                               .arg(dir)
+                                               .arg(size.width())
+                                               .arg(size.height()));
 }
 
 void SignInScreenTest::choiceStoresAndOpensItsBoard_data() {

@@ -11,11 +11,11 @@ Q_DECLARE_METATYPE(pizarra::TextBox)
 
 namespace {
 
-// A font whose every character is half the size wide and whose lines are 1.25 times the size
-// high, wrapped greedily between words when the box allows more than one line.
-LayOutAt fakeFont(const QString& text, const TextBox& box) {
-    return [text, box](int pixels) {
-        const double advance = 0.5 * pixels;
+// A font whose every character is half the size wide (plus spacingEm) and whose lines are 1.25
+// times the size high, wrapped greedily between words when the box allows more than one line.
+LayOutAt fakeFont(const QString& text, const TextBox& box, double spacingEm = 0) {
+    return [text, box, spacingEm](int pixels) {
+        const double advance = (0.5 + spacingEm) * pixels;
         const auto widthOf = [advance](const QString& s) { return s.size() * advance; };
         QStringList lines;
         if (box.maxLines <= 1) {
@@ -90,7 +90,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, specified);
         QFETCH(TextBox, box);
-        const FittedText fitted = fitText(specified, kLegibleFloorPixels, box, fakeFont(text, box));
+        const FittedText fitted =
+            fitText(specified, kLegibleFloorPixels, box, {fakeFont(text, box), {}});
         QTEST(fitted.pixels, "pixels");
         QTEST(fitted.lines, "lines");
         QTEST(fitted.elided, "elided");
@@ -121,16 +122,43 @@ private slots:
     void column() {
         QFETCH(QStringList, texts);
         QFETCH(TextBox, box);
-        std::vector<LayOutAt> layOuts;
+        std::vector<TextLayouts> layouts;
         for (const QString& text : texts)
-            layOuts.push_back(fakeFont(text, box));
-        const FittedText shared = fitTogether(20, kLegibleFloorPixels, box, layOuts);
+            layouts.push_back({fakeFont(text, box), {}});
+        const FittedText shared = fitTogether(20, kLegibleFloorPixels, box, layouts);
         QTEST(shared.pixels, "pixels");
         QTEST(shared.elided, "elided");
         // Every text fits at the shared size unless the column is cut.
         for (const QString& text : texts)
             QCOMPARE(fitsIn(fakeFont(text, box)(shared.pixels), box),
                      !shared.elided || text.size() < 20);
+    }
+
+    // Too wide at the floor: the letters closer before the cut, for the whole column.
+    void closerLettersBeforeTheCut_data() {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<int>("pixels");
+        QTest::addColumn<bool>("tight");
+        QTest::addColumn<bool>("elided");
+        // 48 px: "CAPRICORNIO" is 49.5 px at 9 px, 41.6 px with its letters closer.
+        QTest::newRow("fits closer") << QStringList{"CAPRICORNIO"} << 9 << true << false;
+        QTest::newRow("fits once shrunk: not closer")
+            << QStringList{"TAURO"} << 19 << false << false;
+        QTest::newRow("column: all closer")
+            << QStringList{"TAURO", "CAPRICORNIO", "LEO"} << 9 << true << false;
+        QTest::newRow("too long even closer: cut")
+            << QStringList{sixtyCharacters} << 9 << true << true;
+    }
+    void closerLettersBeforeTheCut() {
+        QFETCH(QStringList, texts);
+        const TextBox box{48, 0, 1};
+        std::vector<TextLayouts> layouts;
+        for (const QString& text : texts)
+            layouts.push_back({fakeFont(text, box), fakeFont(text, box, kTightLetterSpacingEm)});
+        const FittedText fitted = fitTogether(20, kLegibleFloorPixels, box, layouts);
+        QTEST(fitted.pixels, "pixels");
+        QTEST(fitted.tight, "tight");
+        QTEST(fitted.elided, "elided");
     }
 };
 

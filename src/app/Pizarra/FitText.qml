@@ -11,9 +11,10 @@ Text {
     font.family: Look.panelFont
     font.bold: true
     font.pixelSize: Math.max(1, fitted.pixels)
+    font.letterSpacing: fitted.tight ? TextFitter.tightSpacing * fitted.pixels : 0
     maximumLineCount: Math.max(1, fitted.lines)
-    // Words stay whole unless the text is cut anyway.
-    wrapMode: fitted.lines > 1 ? Text.Wrap : Text.NoWrap
+    // Laid out as it was measured; words stay whole unless the text is cut anyway.
+    wrapMode: fitted.wraps ? Text.Wrap : Text.NoWrap
     elide: Text.ElideRight
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter

@@ -20,7 +20,7 @@ Rectangle {
 
     function columnFit(k: int): fittedText {
         return TextFitter.fitColumn(Array.from(root.panel.lines, l => String(l[k] ?? "")), Look.panelFont, true,
-                                    root.h / 50, lineList.width / root.columns - 8, 0, 1);
+                                    root.h / 50, lineList.width / root.columns - 6, 0, 1);
     }
 
     color: "white"
@@ -126,8 +126,8 @@ Rectangle {
 
                             objectName: "value"
                             anchors.fill: parent
-                            anchors.leftMargin: 4
-                            anchors.rightMargin: 4
+                            anchors.leftMargin: 3
+                            anchors.rightMargin: 3
                             anchors.topMargin: 1
                             anchors.bottomMargin: 1
                             text: cell.modelData

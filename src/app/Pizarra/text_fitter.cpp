@@ -3,23 +3,26 @@
 #include <QFont>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-QFont fontAt(const QString& family, bool bold, int pixels) {
+QFont fontAt(const QString& family, bool bold, int pixels, double spacingEm) {
     QFont font(family);
     font.setBold(bold);
     font.setPixelSize(pixels);
+    if (spacingEm != 0)
+        font.setLetterSpacing(QFont::AbsoluteSpacing, spacingEm * pixels);
     return font;
 }
 
 // Lays the text out as Qt Quick's Text does (design metrics, leading included), wrapped between
 // words at the box's width when it may take more than one line.
 pizarra::LayOutAt layOutWith(const QString& text, const QString& family, bool bold,
-                             const pizarra::TextBox& box) {
-    return [text, family, bold, box](int pixels) {
-        QTextLayout layout(text, fontAt(family, bold, pixels));
+                             const pizarra::TextBox& box, double spacingEm = 0) {
+    return [text, family, bold, box, spacingEm](int pixels) {
+        QTextLayout layout(text, fontAt(family, bold, pixels, spacingEm));
         QTextOption option;
         option.setUseDesignMetrics(true);
         option.setWrapMode(box.maxLines > 1 ? QTextOption::WordWrap : QTextOption::NoWrap);
@@ -39,10 +42,18 @@ pizarra::LayOutAt layOutWith(const QString& text, const QString& family, bool bo
     };
 }
 
-FittedTextValue valueOf(const pizarra::FittedText& fitted) {
+pizarra::TextLayouts layoutsOf(const QString& text, const QString& family, bool bold,
+                               const pizarra::TextBox& box) {
+    return {layOutWith(text, family, bold, box),
+            layOutWith(text, family, bold, box, pizarra::kTightLetterSpacingEm)};
+}
+
+FittedTextValue valueOf(const pizarra::FittedText& fitted, const pizarra::TextBox& box) {
     FittedTextValue value;
+    value.wraps = box.maxLines > 1;
     value.pixels = fitted.pixels;
     value.lines = fitted.lines;
+    value.tight = fitted.tight;
     value.elided = fitted.elided;
     return value;
 }
@@ -65,16 +76,17 @@ FittedTextValue TextFitter::fit(const QString& text, const QString& family, bool
                                 qreal specified, qreal width, qreal height, int maxLines) const {
     const pizarra::TextBox box = boxOf(width, height, maxLines);
     return valueOf(pizarra::fitText(wholePixels(specified), legibleFloor(), box,
-                                    layOutWith(text, family, bold, box)));
+                                    layoutsOf(text, family, bold, box)),
+                   box);
 }
 
 FittedTextValue TextFitter::fitColumn(const QStringList& texts, const QString& family, bool bold,
                                       qreal specified, qreal width, qreal height,
                                       int maxLines) const {
     const pizarra::TextBox box = boxOf(width, height, maxLines);
-    std::vector<pizarra::LayOutAt> layOuts;
-    layOuts.reserve(texts.size());
+    std::vector<pizarra::TextLayouts> layouts;
+    layouts.reserve(texts.size());
     for (const QString& text : texts)
-        layOuts.push_back(layOutWith(text, family, bold, box));
-    return valueOf(pizarra::fitTogether(wholePixels(specified), legibleFloor(), box, layOuts));
+        layouts.push_back(layoutsOf(text, family, bold, box));
+    return valueOf(pizarra::fitTogether(wholePixels(specified), legibleFloor(), box, layouts), box);
 }
