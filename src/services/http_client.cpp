@@ -116,8 +116,11 @@ bool HttpClient::isAllowedUrl(const QUrl& url) {
 void HttpClient::addTrustedCa(const QList<QSslCertificate>& certificates) {
     m_extraCa += certificates;
     // Adding authorities to a configuration turns off the on-demand loading of the system roots,
-    // so they are named explicitly next to the extra ones.
-    m_combinedCa = QSslConfiguration::systemCaCertificates() + m_extraCa;
+    // so they are named explicitly next to the extra ones. Reading them parses the whole system
+    // store: once per client.
+    if (m_systemCa.isEmpty())
+        m_systemCa = QSslConfiguration::systemCaCertificates();
+    m_combinedCa = m_systemCa + m_extraCa;
 }
 
 QSslConfiguration HttpClient::sslConfiguration() const {

@@ -69,6 +69,7 @@ private:
     QSslConfiguration sslConfiguration() const;
 
     QNetworkAccessManager m_manager{this};
+    QList<QSslCertificate> m_systemCa;   // read once, when the first extra one is added
     QList<QSslCertificate> m_extraCa;    // what callers added
     QList<QSslCertificate> m_combinedCa; // system roots plus the extra ones, once there are any
 };

@@ -273,18 +273,19 @@ void BothBoardsViewTest::logOutOutlivesItsBoard() {
     QQuickItem* view = pages();
     QPointer<QQuickItem> board = boardPage("loteriaPage");
     QVERIFY(board);
+    // The service answers the log-out only once the board is gone.
     ScriptedAnswer late;
     late.body = "{}";
-    late.delayMs = 3'000;
+    late.held = true;
     m_app->service().script("/api/signout/*", late);
 
     AppHarness::click(AppHarness::find(board, QStringLiteral("logOutButton")));
     AppHarness::fire(alternation(), "alternationTimer");
     QTRY_COMPARE(view->property("contentX").toDouble(), view->width());
     QTRY_VERIFY(!board);
-    QVERIFY2(m_app->topScreen() == QStringLiteral("LotteryResultsPage"),
-             "the answer came before the board was gone");
+    QCOMPARE(m_app->topScreen(), QStringLiteral("LotteryResultsPage"));
     QCOMPARE(m_app->stored(QStringLiteral("loggedIn2")).toString(), QStringLiteral("true"));
+    m_app->service().releaseHeld();
 
     QTRY_COMPARE_WITH_TIMEOUT(m_app->topScreen(), QStringLiteral("InicioSesion"), 10'000);
     QCOMPARE(m_app->depth(), 2);
