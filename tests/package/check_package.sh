@@ -208,7 +208,7 @@ printf 'PIZARRA_SERVICE_URL="http://127.0.0.1:9"\n' > "$home/.config/Pizarra/ser
 is_png "$work/launched.png" || fail "the launcher's run wrote no PNG"
 # The status endpoint's address reaches pizarra too (one that cannot be used: it says so).
 printf 'PIZARRA_SERVICE_URL="http://127.0.0.1:9"\nPIZARRA_STATUS_LISTEN=nowhere\n' \
-  > "$home/.config/pizarra/service.env"
+  > "$home/.config/Pizarra/service.env"
 "$launch" --screenshot "$work/status.png" --after 1 > "$work/status.log" 2>&1 ||
   { cat "$work/status.log" >&2; fail "the launcher did not start pizarra with a status address"; }
 grep -q 'status endpoint off: "nowhere"' "$work/status.log" ||
