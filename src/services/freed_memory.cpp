@@ -35,7 +35,10 @@ void keepLargeBlocksApart() {
 FreedMemoryReturn::FreedMemoryReturn(QObject* parent) : QObject(parent) {
     m_timer.setSingleShot(true);
     m_timer.setInterval(kAfterBurstMs);
-    connect(&m_timer, &QTimer::timeout, this, [] { returnFreedMemory(); });
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        emit aboutToReturn();
+        returnFreedMemory();
+    });
 }
 
 void FreedMemoryReturn::afterBurst() {

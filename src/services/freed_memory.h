@@ -25,6 +25,11 @@ public:
     // A burst of work has just ended.
     void afterBurst();
 
+signals:
+    // Just before the return: the moment for whoever holds garbage of its own (a script engine's
+    // unreachable objects and arrays) to free it, so that it is returned too.
+    void aboutToReturn();
+
 private:
     QTimer m_timer;
 };

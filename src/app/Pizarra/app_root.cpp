@@ -23,6 +23,11 @@ AppRoot::~AppRoot() = default;
 
 void AppRoot::attachTo(QQmlEngine& engine) {
     engine.setProperty(kRootProperty, QVariant::fromValue(static_cast<QObject*>(this)));
+    // A rebuilt board leaves the script engine's garbage (the arrays its bindings made, the
+    // objects it owned) to a collection that may come much later: collected before the return,
+    // it goes back to the system with the rest.
+    connect(&m_freedMemory, &pizarra::FreedMemoryReturn::aboutToReturn, &engine,
+            [&engine] { engine.collectGarbage(); });
 }
 
 AppRoot* AppRoot::of(const QObject* object) {
