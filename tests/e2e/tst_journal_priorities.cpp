@@ -69,6 +69,10 @@ void TstJournalPriorities::lines() {
 
     bool warningSeen = false;
     for (const QByteArray& line : lines) {
+        // Lines that are not the board's log (a sanitizer runtime's report summary, say) are
+        // not ours to prefix.
+        if (!line.startsWith('<') && !logLines.contains(line))
+            continue;
         const bool warning = line.contains(" warning: ");
         warningSeen = warningSeen || warning;
         if (!journal) {
