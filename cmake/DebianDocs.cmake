@@ -44,13 +44,23 @@ if(PIZARRA_HELP2MAN)
     list(GET entry 0 program)
     list(GET entry 1 summary)
     set(page ${pizarra_debian}/${program}.1)
+    # A cross build's program runs here only under its emulator: help2man gets a script of the
+    # program's name that starts it there.
+    set(run $<TARGET_FILE:${program}>)
+    if(CMAKE_CROSSCOMPILING_EMULATOR)
+      set(run ${pizarra_debian}/emulated/${program})
+      file(GENERATE OUTPUT ${run}
+           CONTENT "#!/bin/sh\nexec ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${program}> \"$@\"\n"
+           FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                            WORLD_READ WORLD_EXECUTE)
+    endif()
     # The programs only print their help here; a sanitizer build must not fail on what a
     # program that exits from its option parser still holds.
     add_custom_command(
       OUTPUT ${page}.gz
       COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen
               ${PIZARRA_HELP2MAN} --no-info --version-string=${PROJECT_VERSION}
-              --name=${summary} --output=${page} $<TARGET_FILE:${program}>
+              --name=${summary} --output=${page} ${run}
       COMMAND ${PIZARRA_GZIP} -9nf ${page}
       DEPENDS ${program}
       VERBATIM)

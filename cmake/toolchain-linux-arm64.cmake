@@ -8,6 +8,8 @@ set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
 
 set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
+# What runs a built program on this machine (the manual pages are made from its --help).
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/run-arm64.sh)
 
 # Multiarch: the target's headers and libraries live beside the host's under /usr, in their own
 # aarch64-linux-gnu folders, so the search root is / and only programs are taken from the host.

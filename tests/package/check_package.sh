@@ -90,13 +90,15 @@ dpkg-deb --ctrl-tarfile "$deb" | tar -tvf - | grep -q '^-rwxr-xr-x .* \./postrm$
 
 # Remove, then purge, in a root of its own (its own dpkg database; the maintainer script runs
 # with DPKG_ROOT pointing there): the removed package stays known until purged, and the purge
-# takes away a link that "systemctl --global enable" made.
+# takes away a link that "systemctl --global enable" made. Another architecture's package (the arm64
+# one, checked on this machine) is taken as it is: only its scripts and files are looked at here.
 sysroot="$work/sysroot"
 mkdir -p "$sysroot/var/lib/dpkg/info" "$sysroot/var/lib/dpkg/updates" \
          "$sysroot/etc/systemd/user/graphical-session.target.wants"
 : > "$sysroot/var/lib/dpkg/status"
 in_root() {
   dpkg --root="$sysroot" --force-script-chrootless --force-depends --force-not-root \
+       --force-architecture \
        --log=/dev/null "$@" > "$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log" >&2; fail "dpkg $*"; }
 }
 state() { dpkg-query --admindir="$sysroot/var/lib/dpkg" -W -f='${db:Status-Abbrev}' pizarra 2>/dev/null || true; }
