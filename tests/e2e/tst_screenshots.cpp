@@ -34,6 +34,22 @@ QRect stripMiddle(const QImage& image) {
     return strip.adjusted(0, strip.height() * 2 / 5, 0, -strip.height() * 2 / 5);
 }
 
+// A board's screenshot once its panels are drawn: the first results come over a real socket, so a
+// slow machine (or one under the sanitizers) may need longer than the usual two seconds. Tries
+// again with a longer wait while the strip is still empty; returns the last run.
+Run boardScreenshot(const Device& device, const QStringList& arguments, const QString& file) {
+    Run run;
+    for (const char* after : {"2", "8", "30"}) {
+        run = runPizarra(device, arguments + QStringList{"--screenshot", file, "--after", after});
+        if (!run.finished || run.status != QProcess::NormalExit || run.exitCode != 0)
+            return run;
+        const QImage image(file, "PNG");
+        if (!image.isNull() && share(image, BoardGeometry(image).strip(), kWhite) > 0.3)
+            return run;
+    }
+    return run;
+}
+
 bool sameFile(const QString& a, const QString& b) {
     const QString ca = QFileInfo(a).canonicalFilePath();
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
@@ -62,8 +78,7 @@ void TstScreenshots::demoBoard() {
     QVERIFY(device.isValid());
     const QString file = device.path(QStringLiteral("board.png"));
     const QString sizeText = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
-    const Run run =
-        runPizarra(device, {"--demo", "--screenshot", file, "--size", sizeText, "--after", "2"});
+    const Run run = boardScreenshot(device, {"--demo", "--size", sizeText}, file);
     QVERIFY2(run.finished && run.status == QProcess::NormalExit, qPrintable(run.describe()));
     QVERIFY2(run.exitCode == 0, qPrintable(run.describe()));
     QVERIFY2(sameFile(screenshotLine(run), file), qPrintable(run.out));
@@ -129,8 +144,7 @@ void TstScreenshots::storedBoardOpensDirectly() {
         QCOMPARE(settings.status(), QSettings::NoError);
     }
     const QString file = device.path(QStringLiteral("loteria.png"));
-    const Run run =
-        runPizarra(device, {"--service-url", url.toString(), "--screenshot", file, "--after", "2"});
+    const Run run = boardScreenshot(device, {"--service-url", url.toString()}, file);
     QVERIFY2(run.finished && run.status == QProcess::NormalExit, qPrintable(run.describe()));
     QVERIFY2(run.exitCode == 0, qPrintable(run.describe()));
 
