@@ -1,15 +1,13 @@
 #include "advert_cache.h"
 
-#include <QImage>
+#include <QByteArray>
 #include <QTest>
 
 namespace {
 
-// A picture of exactly kiB kibibytes (ARGB32: 4 bytes a pixel).
-QImage pictureOf(int kiB) {
-    QImage image(256, kiB, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    return image;
+// A picture file of exactly kiB kibibytes.
+QByteArray pictureOf(int kiB) {
+    return QByteArray(kiB * 1024, 'p');
 }
 
 } // namespace
@@ -56,8 +54,8 @@ private slots:
         qint64 bytes = 0;
         for (const QString& url : {u"a"_qs, u"b"_qs, u"c"_qs}) {
             QCOMPARE(cache.holds(url), held.contains(url));
-            if (const auto image = cache.find(url))
-                bytes += image->sizeInBytes();
+            if (const auto file = cache.find(url))
+                bytes += file->size();
         }
         QCOMPARE(cache.heldBytes(), bytes);
     }

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtMath>
 
 using pizarra::demo::ScriptedAnswer;
 
@@ -283,6 +284,25 @@ void AnimalitosBoardTest::resizeRelaysEverything() {
     QQuickItem* strip = AppHarness::find(m_app->topItem(), QStringLiteral("panelStrip"));
     QVERIFY(strip);
     QCOMPARE(strip->height(), 720 / 1.25);
+    // Pictures are decoded at the size they are drawn, never above their file's: the header
+    // picture (a 400x130 file) drawn H/15 high holds that many rows, and follows a resize.
+    const auto decodedAsDrawn = [strip] {
+        QQuickItem* delegate = AppHarness::delegateAt(strip, 0);
+        QQuickItem* header =
+            delegate ? AppHarness::find(delegate, QStringLiteral("headerImage")) : nullptr;
+        QQuickItem* image = header ? AppHarness::find(header, QStringLiteral("image")) : nullptr;
+        QQuickItem* picture =
+            delegate ? AppHarness::find(delegate, QStringLiteral("picture")) : nullptr;
+        if (!image || !picture || image->property("status").toInt() != 1 ||
+            picture->property("status").toInt() != 1)
+            return false;
+        // An Image's implicit size is the size of the pixels it holds.
+        return image->implicitHeight() == qCeil(header->height()) &&
+               image->implicitHeight() < header->implicitHeight() &&
+               picture->implicitWidth() <= qCeil(picture->width()) &&
+               picture->implicitHeight() <= qCeil(picture->height());
+    };
+    QTRY_VERIFY(decodedAsDrawn());
 
     m_app->window()->resize(1920, 1080);
     QTRY_COMPARE(strip->height(), 1080 / 1.25);
@@ -290,6 +310,7 @@ void AnimalitosBoardTest::resizeRelaysEverything() {
     QQuickItem* delegate = AppHarness::delegateAt(strip, 0);
     QVERIFY(delegate);
     QCOMPARE(delegate->width(), 1920.0 / 5);
+    QTRY_VERIFY(decodedAsDrawn());
 }
 
 // A lottery name that would leave the image folder, and one without a header image of its own:

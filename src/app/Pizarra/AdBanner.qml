@@ -31,7 +31,7 @@ Item {
             visible: banner.url !== ""
             source: banner.url !== "" ? "image://ad/" + encodeURIComponent(banner.url) : ""
             asynchronous: true
-            // The application's advert cache keeps the decoded pictures of the list (see
+            // The application's advert cache keeps the pictures of the list (see
             // AdvertCache); a second copy in the engine's would only cost memory.
             cache: false
             fillMode: Image.PreserveAspectFit

@@ -91,6 +91,8 @@ PanelCard {
             height: panel.h / 1.6
             interactive: false
             clip: true
+            // The lines never scroll: none is built beyond the ones in view.
+            cacheBuffer: 0
             // By count, not by list: new results change the lines in place instead of building
             // every line of the panel anew; only a change of count rebuilds them.
             model: panel.lines.length

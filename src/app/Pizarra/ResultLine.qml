@@ -42,37 +42,38 @@ Item {
         width: line.third
         height: line.h / 20
 
-        Column {
-            anchors.centerIn: parent
-            width: parent.width - 4
-            // The block's height, or its texts' when they need more, within the cell's border.
-            height: Math.min(Math.max(line.w / 36, implicitHeight), parent.height - 2)
+        // The number above the name, the pair centred in the cell's border: the block is the
+        // cell's own height, or its texts' when they need more.
+        readonly property real blockHeight: Math.min(
+            Math.max(line.w / 36, number.implicitHeight + animalName.implicitHeight), height - 2)
 
-            FitText {
-                width: parent.width
-                objectName: "number"
-                text: line.draw.numero
-                fitted: line.numberFit
-            }
-            FitText {
-                objectName: "animalName"
-                width: parent.width
-                text: line.draw.nombre
-                fitted: line.nameFit
-            }
+        FitText {
+            id: number
+
+            objectName: "number"
+            x: 2
+            y: (parent.height - parent.blockHeight) / 2
+            width: parent.width - 4
+            text: line.draw.numero
+            fitted: line.numberFit
+        }
+        FitText {
+            id: animalName
+
+            objectName: "animalName"
+            x: 2
+            y: number.y + number.height
+            width: parent.width - 4
+            text: line.draw.nombre
+            fitted: line.nameFit
         }
     }
 
-    LineCell {
+    PictureCell {
         objectName: "pictureCell"
         x: 2 * line.third + line.w / 100
         width: Math.max(0, line.third - 2 * line.w / 100)
         height: line.pictureHeight
-
-        FadeInImage {
-            anchors.fill: parent
-            anchors.margins: 2
-            source: line.draw.imagen
-        }
+        source: line.draw.imagen
     }
 }

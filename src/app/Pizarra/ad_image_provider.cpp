@@ -57,8 +57,10 @@ public:
             finish({}, QStringLiteral("the application is closing"));
             return;
         }
-        if (std::optional<QImage> held = m_adverts->find(address)) {
-            finish(std::move(*held), QString());
+        if (const std::optional<QByteArray> held = m_adverts->find(address)) {
+            QString error;
+            QImage image = decodeCapped(*held, &error);
+            finish(std::move(image), error);
             return;
         }
         QPointer<AdImageResponse> self(this);
@@ -74,8 +76,8 @@ public:
                 }
                 QString error;
                 QImage image = decodeCapped(result.body, &error);
-                if (self->m_adverts)
-                    self->m_adverts->store(address, image);
+                if (self->m_adverts && !image.isNull())
+                    self->m_adverts->store(address, result.body);
                 self->finish(std::move(image), error);
             },
             AdImageProvider::kMaxBytes, pizarra::HttpClient::Hosts::AnyHttp);

@@ -3,24 +3,24 @@
 AdvertCache::AdvertCache(qint64 budgetBytes, QObject* parent)
     : QObject(parent), m_budget(budgetBytes) {}
 
-std::optional<QImage> AdvertCache::find(const QString& url) {
-    const auto it = m_images.constFind(url);
-    if (it == m_images.cend())
+std::optional<QByteArray> AdvertCache::find(const QString& url) {
+    const auto it = m_files.constFind(url);
+    if (it == m_files.cend())
         return std::nullopt;
     m_recent.removeOne(url);
     m_recent.append(url);
     return *it;
 }
 
-void AdvertCache::store(const QString& url, const QImage& image) {
-    if (image.isNull() || !listed(url) || image.sizeInBytes() > m_budget)
+void AdvertCache::store(const QString& url, const QByteArray& file) {
+    if (file.isEmpty() || !listed(url) || file.size() > m_budget)
         return;
     drop(url);
-    while (!m_recent.isEmpty() && m_heldBytes + image.sizeInBytes() > m_budget)
+    while (!m_recent.isEmpty() && m_heldBytes + file.size() > m_budget)
         drop(m_recent.constFirst());
-    m_images.insert(url, image);
+    m_files.insert(url, file);
     m_recent.append(url);
-    m_heldBytes += image.sizeInBytes();
+    m_heldBytes += file.size();
 }
 
 void AdvertCache::setListOf(const QObject* owner, const QStringList& urls) {
@@ -44,11 +44,11 @@ bool AdvertCache::listed(const QString& url) const {
 }
 
 void AdvertCache::drop(const QString& url) {
-    const auto it = m_images.constFind(url);
-    if (it == m_images.cend())
+    const auto it = m_files.constFind(url);
+    if (it == m_files.cend())
         return;
-    m_heldBytes -= it->sizeInBytes();
-    m_images.erase(it);
+    m_heldBytes -= it->size();
+    m_files.erase(it);
     m_recent.removeOne(url);
 }
 

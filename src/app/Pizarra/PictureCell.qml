@@ -1,0 +1,54 @@
+import QtQuick
+import Pizarra
+
+// The picture box of a result line: the animated loading placeholder stands in until the picture
+// has loaded, then the picture fades in over it. Built from as few items as it can be: a board
+// holds dozens of these.
+LineCell {
+    id: cell
+
+    required property url source
+
+    // Only while the picture loads: an animated image keeps its own decoder and frames.
+    Loader {
+        objectName: "loadingPlaceholder"
+        anchors.fill: parent
+        anchors.margins: 2
+        active: picture.opacity < 1
+
+        sourceComponent: AnimatedImage {
+            fillMode: Image.PreserveAspectFit
+            source: Product.loadingImage
+            // Each frame decoded as it is shown: kept frames would cost every loading picture
+            // the whole animation.
+            cache: false
+        }
+    }
+
+    Image {
+        id: picture
+
+        objectName: "picture"
+        anchors.fill: parent
+        anchors.margins: 2
+        source: cell.source
+        // Decoded at the size it is drawn, never above its own.
+        sourceSize: PictureSizes.decodeSize(source, width, height, Screen.devicePixelRatio)
+        fillMode: Image.PreserveAspectFit
+        asynchronous: true
+        smooth: true
+        mipmap: true
+        // A missing picture shows the neutral box at once instead of spinning forever.
+        opacity: status === Image.Ready || status === Image.Error ? 1 : 0
+
+        Behavior on opacity {
+            NumberAnimation {
+                duration: 400
+            }
+        }
+
+        MissingPicture {
+            visible: picture.status === Image.Error
+        }
+    }
+}
