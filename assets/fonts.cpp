@@ -1,11 +1,13 @@
 #include "fonts.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QMap>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QResource>
 #include <QStringList>
 #include <QtDebug>
 
@@ -30,6 +32,21 @@ constexpr FamilyFiles kFamilies[] = {
 // missing glyph would show as an empty box.
 const QStringList kFallbackFamilies{QStringLiteral("Noto Color Emoji"), QStringLiteral("Symbola")};
 
+// The bytes of a font file. A shipped (resource) font that is stored uncompressed is used where it
+// lies in the program: the font engine keeps what it is given for as long as the program runs, and
+// a copy would be held twice over.
+QByteArray fontFileData(const QString& path) {
+    const QResource resource(path);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression &&
+        resource.data() != nullptr)
+        return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
+                                       static_cast<qsizetype>(resource.size()));
+    if (resource.isValid())
+        return resource.uncompressedData();
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 void registerFonts() {
@@ -51,7 +68,8 @@ void registerFontsFrom(const QString& folder) {
     QMap<QString, QString> familyOfFile; // by file name, so the choice below never varies
     for (const QString& file : files) {
         const QString path = folder + u'/' + file;
-        const int id = QFontDatabase::addApplicationFont(path);
+        const QByteArray data = fontFileData(path);
+        const int id = data.isEmpty() ? -1 : QFontDatabase::addApplicationFontFromData(data);
         const QStringList families =
             id < 0 ? QStringList{} : QFontDatabase::applicationFontFamilies(id);
         if (families.isEmpty()) {

@@ -174,6 +174,10 @@ int main(int argc, char* argv[]) {
         window->resize(options.size);
     if (options.fullscreen)
         pizarra::startKiosk(window);
+    // Pictures no item shows any more (panels paged away, a rebuilt board) are kept by the engine
+    // for reuse, up to megabytes: let go with the rest of a burst's garbage.
+    QObject::connect(&root.freedMemory(), &pizarra::FreedMemoryReturn::aboutToReturn, window,
+                     [window] { window->releaseResources(); });
     const pizarra::WatchdogNotifier watchdog(*window);
     // Only when asked for; it stops (and joins its threads) before the window and root go.
     const auto statusWatch = pizarra::startStatusWatch(options.watch, root, *window);

@@ -105,7 +105,7 @@ PanelCard {
                 timeFit: panel.timeFit
                 numberFit: panel.numberFit
                 nameFit: panel.nameFit
-                width: ListView.view.width
+                width: lineList.width
             }
         }
     }

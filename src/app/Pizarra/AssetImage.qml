@@ -24,7 +24,7 @@ Item {
         source: root.source
         // Decoded at the size it is drawn (never above its own): a picture drawn small holds
         // only what is drawn.
-        sourceSize: PictureSizes.decodeSize(root.source, width, height, Screen.devicePixelRatio)
+        sourceSize: PictureSizes.decodeSize(root.source, width, height)
         fillMode: Image.PreserveAspectFit
         asynchronous: root.asynchronous
         smooth: true

@@ -33,7 +33,7 @@ LineCell {
         anchors.margins: 2
         source: cell.source
         // Decoded at the size it is drawn, never above its own.
-        sourceSize: PictureSizes.decodeSize(source, width, height, Screen.devicePixelRatio)
+        sourceSize: PictureSizes.decodeSize(source, width, height)
         fillMode: Image.PreserveAspectFit
         asynchronous: true
         smooth: true

@@ -2,6 +2,7 @@
 
 #include "picture_size.h"
 
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QQmlFile>
 
@@ -12,11 +13,11 @@ constexpr qsizetype kMostKept = 2048;
 
 } // namespace
 
-QSize PictureSizes::decodeSize(const QUrl& source, qreal width, qreal height,
-                               qreal devicePixelRatio) const {
+QSize PictureSizes::decodeSize(const QUrl& source, qreal width, qreal height) const {
     if (source.isEmpty())
         return {};
-    return pizarra::pictureDecodeSize(fileSize(source), QSizeF(width, height), devicePixelRatio);
+    return pizarra::pictureDecodeSize(fileSize(source), QSizeF(width, height),
+                                      QGuiApplication::instance() ? qApp->devicePixelRatio() : 1.0);
 }
 
 QSize PictureSizes::fileSize(const QUrl& source) const {

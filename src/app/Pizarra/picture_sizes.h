@@ -17,10 +17,10 @@ class PictureSizes : public QObject {
 public:
     using QObject::QObject;
 
-    // For an Image's sourceSize: the size to decode source at for a box width x height on a screen
-    // of devicePixelRatio, or an empty size for the picture's own (unknown picture, empty box).
-    Q_INVOKABLE QSize decodeSize(const QUrl& source, qreal width, qreal height,
-                                 qreal devicePixelRatio) const;
+    // For an Image's sourceSize: the size to decode source at for a box width x height, on the
+    // densest screen there is, or an empty size for the picture's own (unknown picture, empty box).
+    // Asked here rather than of each item's screen: a board holds dozens of pictures.
+    Q_INVOKABLE QSize decodeSize(const QUrl& source, qreal width, qreal height) const;
 
     // The picture's own size, or an empty size while it cannot be read.
     Q_INVOKABLE QSizeF naturalSize(const QUrl& source) const { return QSizeF(fileSize(source)); }
