@@ -8,10 +8,7 @@ Text {
     // From TextFitter, for this text alone or for its whole column.
     property fittedText fitted
 
-    font.family: Look.panelFont
-    font.bold: true
-    font.pixelSize: Math.max(1, fitted.pixels)
-    font.letterSpacing: fitted.tight ? TextFitter.tightSpacing * fitted.pixels : 0
+    font: fitted.font
     maximumLineCount: Math.max(1, fitted.lines)
     // Laid out as it was measured; words stay whole unless the text is cut anyway.
     wrapMode: fitted.wraps ? Text.Wrap : Text.NoWrap

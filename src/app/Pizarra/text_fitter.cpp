@@ -48,13 +48,16 @@ pizarra::TextLayouts layoutsOf(const QString& text, const QString& family, bool 
             layOutWith(text, family, bold, box, pizarra::kTightLetterSpacingEm)};
 }
 
-FittedTextValue valueOf(const pizarra::FittedText& fitted, const pizarra::TextBox& box) {
+FittedTextValue valueOf(const pizarra::FittedText& fitted, const pizarra::TextBox& box,
+                        const QString& family, bool bold) {
     FittedTextValue value;
     value.wraps = box.maxLines > 1;
     value.pixels = fitted.pixels;
     value.lines = fitted.lines;
     value.tight = fitted.tight;
     value.elided = fitted.elided;
+    value.font = fontAt(family, bold, std::max(1, fitted.pixels),
+                        fitted.tight ? pizarra::kTightLetterSpacingEm : 0);
     return value;
 }
 
@@ -77,7 +80,7 @@ FittedTextValue TextFitter::fit(const QString& text, const QString& family, bool
     const pizarra::TextBox box = boxOf(width, height, maxLines);
     return valueOf(pizarra::fitText(wholePixels(specified), legibleFloor(), box,
                                     layoutsOf(text, family, bold, box)),
-                   box);
+                   box, family, bold);
 }
 
 FittedTextValue TextFitter::fitColumn(const QStringList& texts, const QString& family, bool bold,
@@ -88,5 +91,6 @@ FittedTextValue TextFitter::fitColumn(const QStringList& texts, const QString& f
     layouts.reserve(texts.size());
     for (const QString& text : texts)
         layouts.push_back(layoutsOf(text, family, bold, box));
-    return valueOf(pizarra::fitTogether(wholePixels(specified), legibleFloor(), box, layouts), box);
+    return valueOf(pizarra::fitTogether(wholePixels(specified), legibleFloor(), box, layouts), box,
+                   family, bold);
 }

@@ -2,6 +2,7 @@
 
 #include "text_fit.h"
 
+#include <QFont>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -17,12 +18,16 @@ class FittedTextValue {
     Q_PROPERTY(bool wraps MEMBER wraps)
     Q_PROPERTY(bool tight MEMBER tight)
     Q_PROPERTY(bool elided MEMBER elided)
+    Q_PROPERTY(QFont font MEMBER font)
 public:
     int pixels = 1;
     int lines = 1;
     bool wraps = false; // laid out wrapping between words, as it was measured
     bool tight = false; // letters closer by tightSpacing ems
     bool elided = false;
+    // The face at that size and spacing: one binding for a text instead of one per attribute
+    // (a board holds hundreds of texts).
+    QFont font;
 };
 
 // Fits board texts to their boxes with the fonts they are drawn in (measured the way Qt Quick's
