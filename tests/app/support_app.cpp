@@ -131,6 +131,15 @@ bool AppHarness::waitForStack(int timeoutMs) {
     return QTest::qWaitFor([this] { return !topScreen().isEmpty(); }, timeoutMs);
 }
 
+AnimalitosState* AppHarness::launchAnimalitos(QSize size) {
+    store(QStringLiteral("loggedIn2"), true);
+    store(QStringLiteral("selectedScreen2"), QStringLiteral("main"));
+    store(QStringLiteral("idUsuario2"), QStringLiteral("pantalla/7"));
+    if (!launch(size) || !waitForStack())
+        return nullptr;
+    return topItem() ? topItem()->findChild<AnimalitosState*>() : nullptr;
+}
+
 QQuickItem* AppHarness::find(QObject* root, const QString& objectName) {
     if (!root)
         return nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "animalitos_state.h"
 #include "app_root.h"
 #include "demo_service.h"
 
@@ -54,6 +55,9 @@ public:
 
     // Waits until the start-up gate has settled on a screen.
     bool waitForStack(int timeoutMs = 5000);
+    // Signs the display in to the Animalitos board (display "pantalla/7"), launches at size and
+    // returns the board's state once the stack has its first screen; null if it did not come.
+    AnimalitosState* launchAnimalitos(QSize size = QSize(1280, 720));
 
     static QQuickItem* find(QObject* root, const QString& objectName);
     // The delegate of a list view at index, waiting for the view to lay it out; null if it never

@@ -52,7 +52,6 @@ private slots:
 
 private:
     // Launches on the Animalitos board; periods long enough that only the test drives the ticks.
-    AnimalitosState* launchBoard(AppHarness& app, QSize size = QSize(1280, 720));
     std::unique_ptr<AppHarness> m_app;
 };
 
@@ -60,18 +59,9 @@ void AnimalitosBoardTest::init() {
     m_app = AppHarness::withTicksByHand();
 }
 
-AnimalitosState* AnimalitosBoardTest::launchBoard(AppHarness& app, QSize size) {
-    app.store(QStringLiteral("loggedIn2"), true);
-    app.store(QStringLiteral("selectedScreen2"), QStringLiteral("main"));
-    app.store(QStringLiteral("idUsuario2"), QStringLiteral("pantalla/7"));
-    if (!app.launch(size) || !app.waitForStack())
-        return nullptr;
-    return app.topItem() ? app.topItem()->findChild<AnimalitosState*>() : nullptr;
-}
-
 void AnimalitosBoardTest::emptyUntilTheFirstAnswer() {
     m_app->service().script("/resultados/", answerWith(nineLotteries({}), 1500));
-    AnimalitosState* state = launchBoard(*m_app);
+    AnimalitosState* state = m_app->launchAnimalitos();
     QVERIFY(state);
     QCOMPARE(state->panelCount(), 0);
     QQuickItem* logo = AppHarness::find(m_app->topItem(), QStringLiteral("bannerLogo"));
@@ -81,7 +71,7 @@ void AnimalitosBoardTest::emptyUntilTheFirstAnswer() {
 }
 
 void AnimalitosBoardTest::panelsFollowTheDocument() {
-    AnimalitosState* state = launchBoard(*m_app);
+    AnimalitosState* state = m_app->launchAnimalitos();
     QVERIFY(state);
     const auto document = pizarra::Json::parse(m_app->service().resultsDocument().toStdString());
     const auto expected = pizarra::buildAnimalitosPanels(document["animalitos"]);
@@ -103,7 +93,7 @@ void AnimalitosBoardTest::panelsFollowTheDocument() {
 
 void AnimalitosBoardTest::refreshTicksPageTheStrip() {
     m_app->service().script("/resultados/", answerWith(nineLotteries({})));
-    AnimalitosState* state = launchBoard(*m_app);
+    AnimalitosState* state = m_app->launchAnimalitos();
     QVERIFY(state);
     QTRY_COMPARE(state->panelCount(), 9);
     QQuickItem* strip = AppHarness::find(m_app->topItem(), QStringLiteral("panelStrip"));
@@ -127,7 +117,7 @@ void AnimalitosBoardTest::refreshTicksPageTheStrip() {
 // A draw that comes in changes its line where it stands: the panel's lines are not built anew.
 void AnimalitosBoardTest::newResultsChangeLinesInPlace() {
     m_app->service().script("/resultados/", answerWith(nineLotteries({})));
-    AnimalitosState* state = launchBoard(*m_app);
+    AnimalitosState* state = m_app->launchAnimalitos();
     QVERIFY(state);
     QTRY_COMPARE(state->panelCount(), 9);
     QQuickItem* strip = AppHarness::find(m_app->topItem(), QStringLiteral("panelStrip"));
@@ -154,7 +144,7 @@ void AnimalitosBoardTest::newResultsChangeLinesInPlace() {
 void AnimalitosBoardTest::bannerRotatesThroughAdverts() {
     const QStringList adverts = threeAdverts(*m_app);
     m_app->service().script("/resultados/", answerWith(nineLotteries(adverts)));
-    AnimalitosState* state = launchBoard(*m_app);
+    AnimalitosState* state = m_app->launchAnimalitos();
     QVERIFY(state);
     QTRY_COMPARE(state->bannerUrl(), adverts[0]);
     QQuickItem* advert = AppHarness::find(m_app->topItem(), QStringLiteral("advert"));
@@ -173,7 +163,7 @@ void AnimalitosBoardTest::bannerRotatesThroughAdverts() {
 void AnimalitosBoardTest::advertFetchedOncePerUrlWhileListed() {
     const QStringList adverts = threeAdverts(*m_app);
     m_app->service().script("/resultados/", answerWith(nineLotteries(adverts)));
-    AnimalitosState* state = launchBoard(*m_app);
+    AnimalitosState* state = m_app->launchAnimalitos();
     QVERIFY(state);
     QQuickItem* advert = AppHarness::find(m_app->topItem(), QStringLiteral("advert"));
     QVERIFY(advert);
@@ -217,7 +207,7 @@ void AnimalitosBoardTest::advertFetchedOncePerUrlWhileListed() {
 
 void AnimalitosBoardTest::dragWritesCurrentPage() {
     m_app->service().script("/resultados/", answerWith(nineLotteries({})));
-    AnimalitosState* state = launchBoard(*m_app);
+    AnimalitosState* state = m_app->launchAnimalitos();
     QVERIFY(state);
     QTRY_COMPARE(state->panelCount(), 9);
     QQuickItem* strip = AppHarness::find(m_app->topItem(), QStringLiteral("panelStrip"));
@@ -247,7 +237,7 @@ void AnimalitosBoardTest::dragWritesCurrentPage() {
 }
 
 void AnimalitosBoardTest::logOutPushesSignInAndTheBoardKeepsPolling() {
-    AnimalitosState* state = launchBoard(*m_app);
+    AnimalitosState* state = m_app->launchAnimalitos();
     QVERIFY(state);
     QTRY_VERIFY(state->panelCount() > 0);
     m_app->service().script("/api/signout/*", [] {
@@ -278,7 +268,7 @@ void AnimalitosBoardTest::logOutPushesSignInAndTheBoardKeepsPolling() {
 }
 
 void AnimalitosBoardTest::resizeRelaysEverything() {
-    AnimalitosState* state = launchBoard(*m_app, QSize(1280, 720));
+    AnimalitosState* state = m_app->launchAnimalitos(QSize(1280, 720));
     QVERIFY(state);
     QTRY_VERIFY(state->panelCount() > 0);
     QQuickItem* strip = AppHarness::find(m_app->topItem(), QStringLiteral("panelStrip"));
@@ -323,7 +313,7 @@ void AnimalitosBoardTest::unsafeOrMissingImagesDrawThePlaceholder() {
     doc["animalitos"]["Lotería sin imagen"] = {"12r-CABALLO 09:00 AM", "fin"};
     doc["animalitos"]["La Granjita"] = {"12r-CABALLO 09:00 AM", "fin"};
     m_app->service().script("/resultados/", answerWith(QByteArray::fromStdString(doc.dump())));
-    AnimalitosState* state = launchBoard(*m_app);
+    AnimalitosState* state = m_app->launchAnimalitos();
     QVERIFY(state);
     QTRY_COMPARE(state->panelCount(), 3);
     QQuickItem* strip = AppHarness::find(m_app->topItem(), QStringLiteral("panelStrip"));
@@ -347,7 +337,7 @@ void AnimalitosBoardTest::unsafeOrMissingImagesDrawThePlaceholder() {
 // The demo's "Carrusel Millonario" panel, brought into view: four title cells and one line per row,
 // the last row included. Writes a PNG when PIZARRA_RENDER_DIR is set.
 void AnimalitosBoardTest::carouselPanelShowsItsDraws() {
-    AnimalitosState* state = launchBoard(*m_app, QSize(1920, 1080));
+    AnimalitosState* state = m_app->launchAnimalitos(QSize(1920, 1080));
     QVERIFY(state);
     const auto document = pizarra::Json::parse(m_app->service().resultsDocument().toStdString());
     const auto panels = pizarra::buildAnimalitosPanels(document["animalitos"]);
@@ -410,7 +400,7 @@ void AnimalitosBoardTest::hostileOrSlowAdvertsNeverHoldUpTheBoard() {
     const QStringList adverts{base + "/publicidad/huge.png", base + "/publicidad/slow.png",
                               QStringLiteral("file:///etc/passwd")};
     m_app->service().script("/resultados/", answerWith(nineLotteries(adverts)));
-    AnimalitosState* state = launchBoard(*m_app);
+    AnimalitosState* state = m_app->launchAnimalitos();
     QVERIFY(state);
     QTRY_COMPARE(state->panelCount(), 9);
     QQuickItem* advert = AppHarness::find(m_app->topItem(), QStringLiteral("advert"));

@@ -22,15 +22,6 @@ pizarra::Periods ticksByHand() {
     return p;
 }
 
-AnimalitosState* launchBoard(AppHarness& app, QSize size) {
-    app.store(QStringLiteral("loggedIn2"), true);
-    app.store(QStringLiteral("selectedScreen2"), QStringLiteral("main"));
-    app.store(QStringLiteral("idUsuario2"), QStringLiteral("pantalla/7"));
-    if (!app.launch(size) || !app.waitForStack())
-        return nullptr;
-    return app.topItem() ? app.topItem()->findChild<AnimalitosState*>() : nullptr;
-}
-
 QQuickItem* itemWithText(QQuickItem* root, const QString& text) {
     for (QQuickItem* item : root->findChildren<QQuickItem*>()) {
         if (item->property("text").toString() == text)
@@ -55,7 +46,7 @@ private slots:
 
 void StaleMarkTest::offByDefault() {
     AppHarness app(ticksByHand());
-    AnimalitosState* state = launchBoard(app, QSize(1280, 720));
+    AnimalitosState* state = app.launchAnimalitos(QSize(1280, 720));
     QVERIFY(state);
     QTRY_VERIFY(state->panelCount() > 0);
     QVERIFY(app.root()->freshness(pizarra::BoardKind::Animalitos));
@@ -77,7 +68,7 @@ void StaleMarkTest::showsTheTimeOfTheLastFreshResults_data() {
 void StaleMarkTest::showsTheTimeOfTheLastFreshResults() {
     QFETCH(QSize, size);
     AppHarness app(ticksByHand(), kStaleAfterMs);
-    AnimalitosState* state = launchBoard(app, size);
+    AnimalitosState* state = app.launchAnimalitos(size);
     QVERIFY(state);
     QTRY_VERIFY(state->panelCount() > 0);
     QQuickItem* mark = AppHarness::find(app.topItem(), QStringLiteral("staleMark"));

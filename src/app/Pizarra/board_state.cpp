@@ -36,16 +36,6 @@ void BoardState::classBegin() {
                                            m_root->periods().fetchDeadlineMs);
     connect(m_feed.get(), &ResultsFeed::partsReceived, this, &BoardState::onParts);
     connect(m_feed.get(), &ResultsFeed::fetchSettled, this, &BoardState::onFetchSettled);
-    // Queued: the board has taken the answer's parts by the time it says its first fetch ended.
-    connect(
-        m_feed.get(), &ResultsFeed::fetchSettled, this,
-        [this] {
-            if (m_firstFetchEnded)
-                return;
-            m_firstFetchEnded = true;
-            emit firstFetchEndedChanged();
-        },
-        Qt::QueuedConnection);
 }
 
 void BoardState::componentComplete() {
@@ -128,6 +118,18 @@ void BoardState::onParts(const DocumentParts& parts) {
 }
 
 void BoardState::onFetchSettled(const FetchReport& report) {
+    if (!m_firstFetchEnded) {
+        // Said from the event loop: the board has taken the answer's parts by then.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_firstFetchEnded)
+                    return;
+                m_firstFetchEnded = true;
+                emit firstFetchEndedChanged();
+            },
+            Qt::QueuedConnection);
+    }
     m_root->recordFetch(m_kind, report);
     if (report.outcome != FetchOutcome::Fresh || m_root->staleMarkMs() <= 0)
         return;
