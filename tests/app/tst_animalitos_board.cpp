@@ -274,8 +274,9 @@ void AnimalitosBoardTest::resizeRelaysEverything() {
     QQuickItem* strip = AppHarness::find(m_app->topItem(), QStringLiteral("panelStrip"));
     QVERIFY(strip);
     QCOMPARE(strip->height(), 720 / 1.25);
-    // Pictures are decoded at the size they are drawn, never above their file's: the header
-    // picture (a 400x130 file) drawn H/15 high holds that many rows, and follows a resize.
+    // Pictures are decoded at the size they are drawn: the header picture (a 400x130 file) drawn
+    // H/15 high holds that many rows, a line's picture no more rows than its box, and both follow
+    // a resize.
     const auto decodedAsDrawn = [strip] {
         QQuickItem* delegate = AppHarness::delegateAt(strip, 0);
         QQuickItem* header =
@@ -289,7 +290,6 @@ void AnimalitosBoardTest::resizeRelaysEverything() {
         // An Image's implicit size is the size of the pixels it holds.
         return image->implicitHeight() == qCeil(header->height()) &&
                image->implicitHeight() < header->implicitHeight() &&
-               picture->implicitWidth() <= qCeil(picture->width()) &&
                picture->implicitHeight() <= qCeil(picture->height());
     };
     QTRY_VERIFY(decodedAsDrawn());

@@ -32,8 +32,9 @@ LineCell {
         anchors.fill: parent
         anchors.margins: 2
         source: cell.source
-        // Decoded at the size it is drawn, never above its own.
-        sourceSize: PictureSizes.decodeSize(source, width, height)
+        // Decoded at the height it is drawn. Bound to the box alone: a new picture in the line
+        // then loads once, and costs no look-up.
+        sourceSize.height: height
         fillMode: Image.PreserveAspectFit
         asynchronous: true
         smooth: true

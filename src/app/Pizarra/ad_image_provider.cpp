@@ -38,7 +38,13 @@ public:
     AdImageResponse(QPointer<pizarra::HttpClient> http, QPointer<AdvertCache> adverts)
         : m_http(std::move(http)), m_adverts(std::move(adverts)) {}
 
+    // Called on the engine's image thread: a picture held as its file is decoded there, not on
+    // the GUI thread that runs the board's slides. It decoded when it was fetched.
     QQuickTextureFactory* textureFactory() const override {
+        if (!m_held.isEmpty()) {
+            QString error;
+            return QQuickTextureFactory::textureFactoryForImage(decodeCapped(m_held, &error));
+        }
         return QQuickTextureFactory::textureFactoryForImage(m_image);
     }
     QString errorString() const override { return m_error; }
@@ -57,10 +63,9 @@ public:
             finish({}, QStringLiteral("the application is closing"));
             return;
         }
-        if (const std::optional<QByteArray> held = m_adverts->find(address)) {
-            QString error;
-            QImage image = decodeCapped(*held, &error);
-            finish(std::move(image), error);
+        if (std::optional<QByteArray> held = m_adverts->find(address)) {
+            m_held = std::move(*held);
+            finish({}, QString());
             return;
         }
         QPointer<AdImageResponse> self(this);
@@ -98,6 +103,7 @@ private:
     QPointer<pizarra::HttpClient> m_http; // checked on the GUI thread, where it is destroyed
     QPointer<AdvertCache> m_adverts;      // the same
     QImage m_image;
+    QByteArray m_held; // the file of a picture the cache holds, decoded by textureFactory()
     QString m_error;
     bool m_finished = false;
 };
