@@ -54,7 +54,6 @@ FittedTextValue valueOf(const pizarra::FittedText& fitted, const pizarra::TextBo
     value.wraps = box.maxLines > 1;
     value.pixels = fitted.pixels;
     value.lines = fitted.lines;
-    value.tight = fitted.tight;
     value.elided = fitted.elided;
     value.font = fontAt(family, bold, std::max(1, fitted.pixels),
                         fitted.tight ? pizarra::kTightLetterSpacingEm : 0);

@@ -16,14 +16,12 @@ class FittedTextValue {
     Q_PROPERTY(int pixels MEMBER pixels)
     Q_PROPERTY(int lines MEMBER lines)
     Q_PROPERTY(bool wraps MEMBER wraps)
-    Q_PROPERTY(bool tight MEMBER tight)
     Q_PROPERTY(bool elided MEMBER elided)
     Q_PROPERTY(QFont font MEMBER font)
 public:
     int pixels = 1;
     int lines = 1;
     bool wraps = false; // laid out wrapping between words, as it was measured
-    bool tight = false; // letters closer by tightSpacing ems
     bool elided = false;
     // The face at that size and spacing: one binding for a text instead of one per attribute
     // (a board holds hundreds of texts).
@@ -38,12 +36,10 @@ class TextFitter : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(int legibleFloor READ legibleFloor CONSTANT)
-    Q_PROPERTY(double tightSpacing READ tightSpacing CONSTANT)
 public:
     using QObject::QObject;
 
     static int legibleFloor() { return pizarra::kLegibleFloorPixels; }
-    static double tightSpacing() { return pizarra::kTightLetterSpacingEm; }
 
     // One text in a box width x height (height 0: no limit) of at most maxLines lines, from the
     // size specified (fractional sizes are drawn at the whole pixel below).
