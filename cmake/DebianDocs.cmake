@@ -7,7 +7,8 @@
 #                    tree is configured ($SOURCE_DATE_EPOCH when set). The package's version is
 #                    the project's, with no Debian revision: a native package, whose changelog
 #                    Debian names changelog.gz rather than changelog.Debian.gz;
-#   <program>.1.gz   the program's own --help, by help2man.
+#   <program>.1.gz   the program's own --help, by help2man, with the sections it cannot know
+#                    (EXIT STATUS, FILES, ENVIRONMENT) from packaging/man/<program>.h2m.
 set(pizarra_debian ${PROJECT_BINARY_DIR}/debian)
 find_program(PIZARRA_GZIP gzip REQUIRED)
 
@@ -60,9 +61,10 @@ if(PIZARRA_HELP2MAN)
       OUTPUT ${page}.gz
       COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen
               ${PIZARRA_HELP2MAN} --no-info --version-string=${PROJECT_VERSION}
-              --name=${summary} --output=${page} ${run}
+              --name=${summary} --include=${PIZARRA_PACKAGING_DIR}/man/${program}.h2m
+              --output=${page} ${run}
       COMMAND ${PIZARRA_GZIP} -9nf ${page}
-      DEPENDS ${program}
+      DEPENDS ${program} ${PIZARRA_PACKAGING_DIR}/man/${program}.h2m
       VERBATIM)
     list(APPEND pizarra_pages ${page}.gz)
   endforeach()

@@ -13,7 +13,8 @@ if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
 endif()
 install(PROGRAMS ${PIZARRA_PACKAGING_DIR}/pizarra-launch
         DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/pizarra)
-install(FILES ${PIZARRA_PACKAGING_DIR}/pizarra.service DESTINATION lib/systemd/user)
+install(FILES ${PIZARRA_PACKAGING_DIR}/pizarra.service ${PIZARRA_PACKAGING_DIR}/pizarra-session.target
+        DESTINATION lib/systemd/user)
 install(FILES ${PIZARRA_PACKAGING_DIR}/pizarra.desktop
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
 # Not in /etc/xdg/autostart: that would start a board in every user's session, beside the unit.
@@ -58,11 +59,14 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qml6-module-qtqml, qml6-module-qtqml-models, qml6-module-qtqml-workerscript, \
 qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-templates, \
-qml6-module-qtquick-layouts, qml6-module-qtquick-window, fonts-noto-color-emoji, fonts-symbola")
+qml6-module-qtquick-layouts, qml6-module-qtquick-window, fonts-noto-color-emoji, fonts-symbola, \
+ca-certificates")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PIZARRA_PACKAGING_DIR}/debian/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# Advertising images in formats beyond PNG, JPEG and GIF (WebP, TIFF).
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-image-formats-plugins")
+# Advertising images in formats beyond PNG, JPEG and GIF (WebP, TIFF); PyXDG, without which
+# openbox's session runs no autostart entry (the board's among them) and says so only in
+# ~/.xsession-errors.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-image-formats-plugins, python3-xdg")
 # A cross build (cmake/toolchain-linux-arm64.cmake) is packaged for the architecture it builds for:
 # Debian's name for it, and dpkg-shlibdeps told so, which then reads the binaries with that
 # architecture's objdump and finds their libraries among that architecture's packages.

@@ -35,7 +35,9 @@ QString appOptionsHelp() {
         "  --renderer MODE       auto (default), software or opengl: how the board is drawn;\n"
         "                        auto uses OpenGL only on real graphics hardware\n"
         "  --help                show this help and exit\n"
-        "  --version             show the version and exit\n");
+        "  --version             show the version and exit\n"
+        "  --check-config        read the configuration the user unit reads (service.env),\n"
+        "                        say what is wrong with it, and exit (0: usable, 2: not)\n");
     return help.arg(kLargestSize.width()).arg(kLargestSize.height()) + watchOptionsHelp();
 }
 
@@ -136,6 +138,8 @@ OptionsOutcome parseAppOptions(const QStringList& arguments) {
             ok = flag(&o.help);
         } else if (arg == u"--version") {
             ok = flag(&o.version);
+        } else if (arg == u"--check-config") {
+            ok = flag(&o.checkConfig);
         } else {
             out.error = QStringLiteral("unknown option \"%1\" (see --help)").arg(arguments[i]);
             ok = false;

@@ -20,6 +20,7 @@ struct AppOptions {
     WatchOptions watch; // status endpoint and data-age mark
     bool help = false;
     bool version = false;
+    bool checkConfig = false; // --check-config: check service.env and exit
 };
 
 struct OptionsOutcome {

@@ -1,8 +1,10 @@
 #include "app_options.h"
 #include "app_root.h"
 #include "app_setup.h"
+#include "config_check.h"
 #include "demo_service.h"
 #include "display_check.h"
+#include "display_loss.h"
 #include "freed_memory.h"
 #include "gl_probe.h"
 #include "graphics_device.h"
@@ -11,6 +13,7 @@
 #include "pizarra_version.h"
 #include "renderer_setup.h"
 #include "service_config.h"
+#include "service_env.h"
 #include "status_watch.h"
 #include "termination_signals.h"
 #include "watchdog_notifier.h"
@@ -71,6 +74,19 @@ void signInDemoDisplay(pizarra::DeviceSettings& settings) {
     }
 }
 
+// A start refused for its configuration (status 2, not retried by the unit): said where the
+// operator looks, the log file and the journal at error priority, not only on stderr.
+int refuseConfiguration(int argc, char* argv[], bool demo, const QString& message) {
+    QCoreApplication app(argc, argv);
+    nameApplication(demo);
+    pizarra::reportConfigurationError(message);
+    return 2;
+}
+
+bool asksForDemo(const QStringList& arguments) {
+    return arguments.contains(QStringLiteral("--demo"));
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -79,10 +95,8 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     const pizarra::OptionsOutcome parsed = pizarra::parseAppOptions(arguments);
-    if (!parsed.error.isEmpty()) {
-        fail(parsed.error);
-        return 2;
-    }
+    if (!parsed.error.isEmpty())
+        return refuseConfiguration(argc, argv, asksForDemo(arguments), parsed.error);
     pizarra::AppOptions options = parsed.options;
     pizarra::applyWatchEnvironment(options.watch);
     if (options.help) {
@@ -92,6 +106,11 @@ int main(int argc, char* argv[]) {
     if (options.version) {
         std::printf("pizarra %s\n", pizarra::kVersion);
         return 0;
+    }
+    if (options.checkConfig) {
+        QCoreApplication app(argc, argv);
+        nameApplication(false);
+        return pizarra::checkConfiguration(QStringLiteral(PIZARRA_DEFAULT_SERVICE_URL));
     }
 
     // Without a display a plain run still does its job visibly: offscreen, then a screenshot.
@@ -138,18 +157,17 @@ int main(int argc, char* argv[]) {
         // A demo display keeps its settings apart from a real display's.
         config.settingsApplication = QStringLiteral("pizarra-demo");
     } else {
-        const QString given = options.serviceUrl.isEmpty()
-                                  ? QStringLiteral(PIZARRA_DEFAULT_SERVICE_URL)
-                                  : options.serviceUrl;
-        if (given.isEmpty()) {
-            fail(QStringLiteral("no results service URL: pass --service-url https://... "
-                                "(or --demo to try the board)"));
+        const pizarra::SourcedValue given = pizarra::chooseServiceUrl(
+            options.serviceUrl, QStringLiteral(PIZARRA_DEFAULT_SERVICE_URL));
+        if (given.value.isEmpty()) {
+            pizarra::reportConfigurationError(pizarra::missingServiceUrlMessage());
             return 2;
         }
-        config.baseUrl = QUrl(given, QUrl::StrictMode);
+        config.baseUrl = QUrl(given.value, QUrl::StrictMode);
         if (const QString why = pizarra::ServiceConfig::validate(config.baseUrl); !why.isEmpty()) {
-            fail(QStringLiteral("unusable service URL \"%1\": %2")
-                     .arg(pizarra::ServiceConfig::shown(given), why));
+            pizarra::reportConfigurationError(
+                QStringLiteral("unusable service URL \"%1\" (from %2): %3")
+                    .arg(pizarra::ServiceConfig::shown(given.value), given.source, why));
             return 2;
         }
     }
@@ -174,6 +192,10 @@ int main(int argc, char* argv[]) {
         window->resize(options.size);
     if (options.fullscreen)
         pizarra::startKiosk(window);
+    // The display going away from now on ends the board as a start without a display does.
+    if (const QString platform = QGuiApplication::platformName();
+        platform == u"xcb" || platform.startsWith(u"wayland"))
+        pizarra::armDisplayLossExit(pizarra::logFilePath());
     // Pictures no item shows any more (panels paged away, a rebuilt board) are kept by the engine
     // for reuse, up to megabytes: let go with the rest of a burst's garbage.
     QObject::connect(&root.freedMemory(), &pizarra::FreedMemoryReturn::aboutToReturn, window,
@@ -198,5 +220,7 @@ int main(int argc, char* argv[]) {
             QCoreApplication::exit(0);
         });
     }
-    return app.exec();
+    const int status = app.exec();
+    pizarra::disarmDisplayLossExit();
+    return status;
 }

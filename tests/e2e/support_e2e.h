@@ -49,6 +49,11 @@ public:
         env.insert(QStringLiteral("XDG_STATE_HOME"), path(QStringLiteral("state")));
         // Qt wants the runtime folder private to the user; the temporary folder is.
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path());
+        // The display's configuration comes from its own folder only, never from the machine
+        // that runs the tests.
+        for (const char* name :
+             {"PIZARRA_SERVICE_URL", "PIZARRA_STATUS_LISTEN", "PIZARRA_STATUS_TOKEN_FILE"})
+            env.remove(QLatin1String(name));
         if (noDisplay) {
             for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
                 env.remove(QLatin1String(name));

@@ -3,6 +3,7 @@
 #include "support_e2e.h"
 
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QtTest>
 
 using namespace e2e;
@@ -30,7 +31,36 @@ private slots:
     void version();
     void refused_data();
     void refused();
+    void refusalNamesItsSource_data();
+    void refusalNamesItsSource();
+    void checkConfig_data();
+    void checkConfig();
 };
+
+namespace {
+
+// The display's configuration files as the unit reads them: the earlier versions' one and the
+// current one (empty text: no file).
+void writeServiceEnv(const Device& device, const QByteArray& old, const QByteArray& current) {
+    const QList<std::pair<QString, QByteArray>> files = {
+        {device.configDir() + QStringLiteral("/pizarra/service.env"), old},
+        {device.configDir() + QStringLiteral("/Pizarra/service.env"), current}};
+    for (const auto& [path, text] : files) {
+        if (text.isEmpty())
+            continue;
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+}
+
+QString logText(const Device& device) {
+    QFile log(device.path(QStringLiteral("data/Pizarra/pizarra/pizarra.log")));
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
+
+} // namespace
 
 void TstCommandLine::help() {
     Device device;
@@ -118,6 +148,113 @@ void TstCommandLine::refused() {
     QVERIFY2(screenshotLine(run).isEmpty(), qPrintable(run.out));
     // A refused start leaves the display's settings as they were: here, none at all.
     QVERIFY(!QFileInfo::exists(device.configDir() + QStringLiteral("/Pizarra")));
+}
+
+// A refused start says where the value came from, or where to put one, on stderr and in the log
+// file: under the unit the URL arrives through the environment, filled from service.env.
+void TstCommandLine::refusalNamesItsSource_data() {
+    QTest::addColumn<QByteArray>("currentFile");
+    QTest::addColumn<QString>("environmentUrl"); // empty: not set
+    QTest::addColumn<QStringList>("named");      // "@" stands for the current file's path
+
+    QTest::newRow("no service.env at all")
+        << QByteArray() << QString()
+        << QStringList{"PIZARRA_SERVICE_URL", "@", "does not exist", "--service-url"};
+    QTest::newRow("service.env without the URL")
+        << QByteArray("PIZARRA_STATUS_LISTEN=127.0.0.1:9464\n") << QString()
+        << QStringList{"PIZARRA_SERVICE_URL", "@", "has no PIZARRA_SERVICE_URL line"};
+    QTest::newRow("unusable URL from service.env")
+        << QByteArray("PIZARRA_SERVICE_URL=http://results.example\n")
+        << QStringLiteral("http://results.example")
+        << QStringList{"http://results.example", "PIZARRA_SERVICE_URL in @", "https"};
+    QTest::newRow("unusable URL from elsewhere in the environment")
+        << QByteArray("PIZARRA_SERVICE_URL=https://results.example\n")
+        << QStringLiteral("ftp://results.example")
+        << QStringList{"ftp://results.example", "PIZARRA_SERVICE_URL in the environment"};
+}
+
+void TstCommandLine::refusalNamesItsSource() {
+    QFETCH(QByteArray, currentFile);
+    QFETCH(QString, environmentUrl);
+    QFETCH(QStringList, named);
+    if (environmentUrl.isEmpty() && !QStringLiteral(PIZARRA_DEFAULT_SERVICE_URL).isEmpty())
+        QSKIP("this build has a service URL of its own");
+    Device device;
+    QVERIFY(device.isValid());
+    writeServiceEnv(device, {}, currentFile);
+    RunOptions options;
+    if (!environmentUrl.isEmpty())
+        options.extraEnv.insert(QStringLiteral("PIZARRA_SERVICE_URL"), environmentUrl);
+    const Run run = runPizarra(device, {"--fullscreen"}, options);
+    QVERIFY2(run.finished && run.status == QProcess::NormalExit, qPrintable(run.describe()));
+    QCOMPARE(run.exitCode, 2);
+    const QString message = complaint(run);
+    const QString log = logText(device);
+    QVERIFY2(log.contains(u"critical: configuration error: "), qPrintable(log));
+    const QString currentPath = device.configDir() + QStringLiteral("/Pizarra/service.env");
+    for (QString part : named) {
+        part.replace(u'@', currentPath);
+        QVERIFY2(message.contains(part), qPrintable(message));
+        QVERIFY2(log.contains(part), qPrintable(log));
+    }
+}
+
+// pizarra --check-config reads the files the unit reads and says what is wrong, in words.
+void TstCommandLine::checkConfig_data() {
+    QTest::addColumn<QByteArray>("oldFile");
+    QTest::addColumn<QByteArray>("currentFile");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("said");
+
+    const QByteArray good = "PIZARRA_SERVICE_URL=https://results.example\n";
+    QTest::newRow("usable") << QByteArray() << good << 0
+                            << QStringList{"https://results.example", "/Pizarra/service.env",
+                                           "The configuration is usable."};
+    QTest::newRow("only the earlier versions' file")
+        << good << QByteArray() << 0
+        << QStringList{"/pizarra/service.env: read", "The configuration is usable."};
+    QTest::newRow("the current file wins")
+        << QByteArray("PIZARRA_SERVICE_URL=http://results.example\n") << good << 0
+        << QStringList{"The configuration is usable."};
+    QTest::newRow("no files") << QByteArray() << QByteArray() << 2
+                              << QStringList{"not there", "PIZARRA_SERVICE_URL: not set",
+                                             "does not exist", "not usable"};
+    QTest::newRow("plain http off loopback")
+        << QByteArray() << QByteArray("PIZARRA_SERVICE_URL=http://results.example\n") << 2
+        << QStringList{"the service URL cannot be used", "https"};
+    QTest::newRow("a name typed wrong")
+        << QByteArray() << QByteArray("PIZARRA_SERVICE_ULR=https://results.example\n") << 2
+        << QStringList{"PIZARRA_SERVICE_ULR", "does not read", "PIZARRA_SERVICE_URL: not set"};
+    QTest::newRow("endpoint off loopback without a token")
+        << QByteArray() << good + "PIZARRA_STATUS_LISTEN=0.0.0.0:9464\n"
+        << 2 << QStringList{"0.0.0.0:9464", "bearer token", "PIZARRA_STATUS_TOKEN_FILE"};
+    QTest::newRow("endpoint address that cannot be used")
+        << QByteArray() << good + "PIZARRA_STATUS_LISTEN=nowhere\n"
+        << 2 << QStringList{"address cannot be used"};
+    QTest::newRow("token file that is not there")
+        << QByteArray()
+        << good + "PIZARRA_STATUS_LISTEN=127.0.0.1:9464\nPIZARRA_STATUS_TOKEN_FILE=/nonexistent/t\n"
+        << 2 << QStringList{"/nonexistent/t", "the status token cannot be used"};
+}
+
+void TstCommandLine::checkConfig() {
+    QFETCH(QByteArray, oldFile);
+    QFETCH(QByteArray, currentFile);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, said);
+    if (oldFile.isEmpty() && currentFile.isEmpty() &&
+        !QStringLiteral(PIZARRA_DEFAULT_SERVICE_URL).isEmpty())
+        QSKIP("this build has a service URL of its own");
+    Device device;
+    QVERIFY(device.isValid());
+    writeServiceEnv(device, oldFile, currentFile);
+    const Run run = runPizarra(device, {"--check-config"});
+    QVERIFY2(run.finished && run.status == QProcess::NormalExit, qPrintable(run.describe()));
+    QCOMPARE(run.exitCode, exitCode);
+    for (const QString& part : said)
+        QVERIFY2(run.out.contains(part), qPrintable(run.out));
+    // It only reads: no settings, no log.
+    QVERIFY(!QFileInfo::exists(device.settingsFile(QStringLiteral("pizarra"))));
 }
 
 QTEST_GUILESS_MAIN(TstCommandLine)

@@ -16,7 +16,21 @@ class TstJournalPriorities : public QObject {
 private slots:
     void lines_data();
     void lines();
+    void configurationErrorAtErrorPriority();
 };
+
+namespace {
+
+// JOURNAL_STREAM as systemd sets it for a process whose stderr is file, or one naming another
+// file (inherited while stderr went elsewhere).
+QString journalStream(const QString& file, bool journal) {
+    struct stat st {};
+    if (stat(QFile::encodeName(file).constData(), &st) != 0)
+        return {};
+    return QStringLiteral("%1:%2").arg(st.st_dev).arg(journal ? st.st_ino : st.st_ino + 1);
+}
+
+} // namespace
 
 void TstJournalPriorities::lines_data() {
     QTest::addColumn<bool>("journal");
@@ -94,6 +108,31 @@ void TstJournalPriorities::lines() {
     QVERIFY2(warningSeen, lines.join('\n').constData());
     for (const QByteArray& line : logLines)
         QVERIFY2(!line.startsWith('<'), line.constData());
+}
+
+// A start refused for its configuration (exit 2, not retried by the unit) is an error in the
+// journal, so that journalctl -p warning shows it.
+void TstJournalPriorities::configurationErrorAtErrorPriority() {
+    Device device;
+    QVERIFY(device.isValid());
+    const QString errFile = device.path(QStringLiteral("stderr.txt"));
+    QFile(errFile).open(QIODevice::WriteOnly);
+    QProcessEnvironment env = device.environment();
+    const QString stream = journalStream(errFile, true);
+    QVERIFY(!stream.isEmpty());
+    env.insert(QStringLiteral("JOURNAL_STREAM"), stream);
+    env.insert(QStringLiteral("PIZARRA_SERVICE_URL"), QStringLiteral("http://results.example"));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(device.path());
+    process.setStandardErrorFile(errFile, QIODevice::Append);
+    process.start(kPizarra, {"--fullscreen"});
+    QVERIFY(process.waitForFinished(120'000));
+    QCOMPARE(process.exitCode(), 2);
+    QFile err(errFile);
+    QVERIFY(err.open(QIODevice::ReadOnly));
+    const QByteArray text = err.readAll();
+    QVERIFY2(text.startsWith("<3>pizarra: unusable service URL"), text.constData());
 }
 
 QTEST_GUILESS_MAIN(TstJournalPriorities)

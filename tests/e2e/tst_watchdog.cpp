@@ -1,49 +1,13 @@
+#include "notify_socket.h"
 #include "support_e2e.h"
 
 #include <QDeadlineTimer>
 #include <QTest>
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
-#include <cstring>
-
 // The real binary under a stand-in for systemd: a datagram socket named by NOTIFY_SOCKET, as
 // systemd gives a Type=notify service, and WATCHDOG_USEC as WatchdogSec sets it.
 class TstWatchdog : public QObject {
     Q_OBJECT
-
-private:
-    // Binds a datagram socket at path; -1 on failure.
-    static int listenAt(const QString& path) {
-        const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        if (fd < 0)
-            return -1;
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const QByteArray native = QFile::encodeName(path);
-        if (native.size() >= qsizetype(sizeof address.sun_path)) {
-            ::close(fd);
-            return -1;
-        }
-        std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-            ::close(fd);
-            return -1;
-        }
-        // Short receive timeouts, so that the loop below can watch the process as well.
-        timeval wait{0, 100'000};
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-        return fd;
-    }
-
-    // One datagram, or empty when none came within the receive timeout.
-    static QByteArray receive(int fd) {
-        char buffer[4096];
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        return n > 0 ? QByteArray(buffer, n) : QByteArray();
-    }
 
 private slots:
     void initTestCase() {
@@ -66,9 +30,8 @@ private slots:
         e2e::Device device;
         QVERIFY(device.isValid());
         const QString socketPath = device.path(QStringLiteral("notify"));
-        const int fd = listenAt(socketPath);
-        QVERIFY2(fd >= 0, strerror(errno));
-        const auto closeSocket = qScopeGuard([fd] { ::close(fd); });
+        const testsupport::NotifySocket notify(socketPath);
+        QVERIFY2(notify.isValid(), strerror(errno));
 
         QProcessEnvironment env = device.environment();
         env.insert(QStringLiteral("NOTIFY_SOCKET"), socketPath);
@@ -101,7 +64,7 @@ private slots:
         QDeadlineTimer silence;
         const QDeadlineTimer deadline(90'000);
         while (!deadline.hasExpired() && process.state() == QProcess::Running) {
-            const QByteArray message = receive(fd);
+            const QByteArray message = notify.receive();
             if (!message.isEmpty())
                 messages << message;
             if (message == "READY=1" && !ready) {

@@ -50,7 +50,7 @@ echo "Depends: $depends"
 for needed in qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript \
               qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates \
               qml6-module-qtquick-layouts qml6-module-qtquick-window \
-              fonts-noto-color-emoji fonts-symbola \
+              fonts-noto-color-emoji fonts-symbola ca-certificates \
               libqt6quick6 libqt6network6 libqt6gui6 libqt6core6 libc6; do
   printf '%s\n' "$depends" | tr ',' '\n' | sed 's/^ *//; s/ .*//' | grep -qx "$needed" ||
     fail "Depends lacks $needed"
@@ -61,6 +61,7 @@ expected=(
   ./usr/bin/pizarra
   ./usr/bin/pizarra-demo-service
   ./usr/lib/systemd/user/pizarra.service
+  ./usr/lib/systemd/user/pizarra-session.target
   ./usr/libexec/pizarra/pizarra-launch
   ./usr/share/applications/pizarra.desktop
   ./usr/share/doc/pizarra/README.md
@@ -136,6 +137,15 @@ for gz in usr/share/man/man1/pizarra.1.gz usr/share/man/man1/pizarra-demo-servic
 done
 dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/pizarra/changelog.gz | gzip -dc |
   head -n 1 | grep -q "^pizarra ($version) " || fail "the changelog is not for $version"
+# Each manual page says how its program ends, what files it reads and what environment it takes.
+for page in pizarra pizarra-demo-service; do
+  text=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - "./usr/share/man/man1/$page.1.gz" | gzip -dc)
+  for section in 'EXIT STATUS' FILES ENVIRONMENT; do
+    grep -q "^\.SH \"\?$section\"\?\$" <<< "$text" || fail "man $page has no $section section"
+  done
+done
+grep -q 'service.env' <<< "$(dpkg-deb --fsys-tarfile "$deb" |
+  tar -xOf - ./usr/share/man/man1/pizarra.1.gz | gzip -dc)" || fail "man pizarra names no service.env"
 
 # --- the extracted programs -------------------------------------------------------------------
 root="$work/root"
@@ -203,6 +213,8 @@ printf '# where the results come from\nPIZARRA_SERVICE_URL=http://old.example.ne
 printf 'PIZARRA_SERVICE_URL=http://new.example.net\n' > "$home/.config/Pizarra/service.env"
 [ "$(launched_url)" = http://new.example.net ] ||
   { cat "$work/refused.log" >&2; fail "~/.config/Pizarra/service.env does not win over the old one"; }
+grep -q "PIZARRA_SERVICE_URL in $home/.config/Pizarra/service.env" "$work/refused.log" ||
+  { cat "$work/refused.log" >&2; fail "the refusal does not name the file the URL came from"; }
 rm "$home/.config/pizarra/service.env"
 printf 'PIZARRA_SERVICE_URL="http://127.0.0.1:9"\n' > "$home/.config/Pizarra/service.env"
 "$launch" --screenshot "$work/launched.png" --after 2 > "$work/launched.log" 2>&1 ||
@@ -223,9 +235,11 @@ if command -v systemd-analyze > /dev/null; then
   mkdir -p "$work/units"
   sed "s|^ExecStart=/usr/bin/pizarra |ExecStart=$root/usr/bin/pizarra |" \
     "$root/usr/lib/systemd/user/pizarra.service" > "$work/units/pizarra.service"
-  grep -q "^ExecStart=$root/usr/bin/pizarra --fullscreen --service-url \${PIZARRA_SERVICE_URL}\$" \
+  grep -q "^ExecStart=$root/usr/bin/pizarra --fullscreen\$" \
     "$work/units/pizarra.service" || fail "unexpected ExecStart in the unit"
-  verify=$(systemd-analyze --user --man=no verify "$work/units/pizarra.service" 2>&1) ||
+  cp "$root/usr/lib/systemd/user/pizarra-session.target" "$work/units/"
+  verify=$(systemd-analyze --user --man=no verify "$work/units/pizarra.service" \
+           "$work/units/pizarra-session.target" 2>&1) ||
     { echo "$verify" >&2; fail "systemd-analyze verify"; }
   [ -z "$verify" ] || { echo "$verify" >&2; fail "systemd-analyze verify warned"; }
   echo "systemd-analyze verify: clean"

@@ -23,16 +23,18 @@ void setUpEngine(QQmlEngine& engine, AppRoot& root) {
     registerFonts();
 }
 
+QString logFilePath() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("pizarra.log"));
+}
+
 namespace {
 
 // A few megabytes: weeks of a failing network at one line per refresh, without filling a disk.
 constexpr qint64 kLogFileLimit = 4 * 1024 * 1024;
 
 RotatingLogFile& logFile() {
-    static RotatingLogFile file(
-        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-            .filePath(QStringLiteral("pizarra.log")),
-        kLogFileLimit);
+    static RotatingLogFile file(logFilePath(), kLogFileLimit);
     return file;
 }
 
@@ -60,6 +62,19 @@ void writeLine(QtMsgType type, const QMessageLogContext& context, const QString&
 void installLogFile() {
     qSetMessagePattern(QStringLiteral("%{if-category}%{category}: %{endif}%{type}: %{message}"));
     qInstallMessageHandler(writeLine);
+}
+
+void reportConfigurationError(const QString& message) {
+    // One plain line for whoever started the program by hand, at error priority in the journal
+    // (journalctl -p warning shows it), and the same in the log file, where the operator looks.
+    const QByteArray line = (QStringLiteral("pizarra: ") + message + u'\n').toUtf8();
+    const QByteArray errLine = stderrIsJournal() ? journalPrefix(QtCriticalMsg) + line : line;
+    std::fwrite(errLine.constData(), 1, static_cast<size_t>(errLine.size()), stderr);
+    std::fflush(stderr);
+    logFile().write((QDateTime::currentDateTime().toString(Qt::ISODateWithMs) +
+                     QStringLiteral(" pizarra.app: critical: configuration error: ") + message +
+                     u'\n')
+                        .toUtf8());
 }
 
 } // namespace pizarra

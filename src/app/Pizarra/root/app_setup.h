@@ -2,6 +2,7 @@
 
 class AppRoot;
 class QQmlEngine;
+class QString;
 
 namespace pizarra {
 
@@ -12,5 +13,10 @@ void setUpEngine(QQmlEngine& engine, AppRoot& root);
 
 // Sends every log line to stderr and to pizarra.log in the application's data folder.
 void installLogFile();
+QString logFilePath();
+
+// A configuration error that ends the start: on stderr as "pizarra: <message>" (at error
+// priority under systemd) and in pizarra.log. Needs the application object (for the log's place).
+void reportConfigurationError(const QString& message);
 
 } // namespace pizarra

@@ -1,0 +1,83 @@
+// The X server ending under a running board: the board ends as a start without a display does
+// (status 75, retried later by the unit), says why at error priority, and never with Qt's or
+// Xlib's plain exit(1), which the unit would retry every 5 seconds against no display.
+
+#include "notify_socket.h"
+#include "support_e2e.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QtTest>
+
+#include <cstring>
+
+class TstDisplayGone : public QObject {
+    Q_OBJECT
+private slots:
+    void endsAsNoDisplay_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("window") << QStringList{"--demo"};
+        QTest::newRow("full screen") << QStringList{"--demo", "--fullscreen"};
+    }
+    void endsAsNoDisplay() {
+        QFETCH(QStringList, arguments);
+        e2e::Device device;
+        QVERIFY(device.isValid());
+
+        // An X server of this test's own that the test process never connects to: it outlives
+        // the board only as long as the test says.
+        QProcess xvfb;
+        xvfb.start(QStringLiteral(PIZARRA_XVFB),
+                   {"-displayfd", "1", "-screen", "0", "1280x720x24", "-nolisten", "tcp"});
+        QVERIFY(xvfb.waitForStarted(30'000));
+        const auto stopX = qScopeGuard([&xvfb] {
+            xvfb.kill();
+            xvfb.waitForFinished(10'000);
+        });
+        while (!xvfb.canReadLine() && xvfb.waitForReadyRead(30'000)) {
+        }
+        const QByteArray display = xvfb.readLine().trimmed();
+        QVERIFY2(!display.isEmpty(), "Xvfb gave no display number");
+
+        const QString socketPath = device.path(QStringLiteral("notify"));
+        const testsupport::NotifySocket notify(socketPath);
+        QVERIFY2(notify.isValid(), strerror(errno));
+        QProcessEnvironment env = device.environment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(display));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.insert(QStringLiteral("NOTIFY_SOCKET"), socketPath);
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                   QStringLiteral("unix:path=%1").arg(device.path(QStringLiteral("no-bus"))));
+        QProcess board;
+        board.setProcessEnvironment(env);
+        board.setWorkingDirectory(device.path());
+        board.start(e2e::kPizarra, arguments);
+        QVERIFY(board.waitForStarted(30'000));
+        const auto stopBoard = qScopeGuard([&board] {
+            board.kill();
+            board.waitForFinished(10'000);
+        });
+
+        // Its first frame is on the screen: the board runs.
+        bool ready = false;
+        const QDeadlineTimer deadline(120'000);
+        while (!ready && !deadline.hasExpired() && board.state() == QProcess::Running)
+            ready = notify.receive() == "READY=1";
+        QVERIFY2(ready, board.readAllStandardError().constData());
+
+        xvfb.kill();
+        QVERIFY(xvfb.waitForFinished(30'000));
+        QVERIFY(board.waitForFinished(60'000));
+        const QByteArray err = board.readAllStandardError();
+        QCOMPARE(board.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(board.exitCode() == 75, err.constData());
+        QVERIFY2(err.contains("critical: the display went away under the board"), err.constData());
+        QFile log(device.path(QStringLiteral("data/Pizarra/pizarra-demo/pizarra.log")));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY2(log.readAll().contains("the display went away under the board"), err.constData());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstDisplayGone)
+#include "display_gone.moc"
