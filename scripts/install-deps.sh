@@ -5,7 +5,8 @@
 # dependencies (with file); systemd and desktop-file-utils: the unit and desktop entries are checked;
 # help2man: the manual pages; lintian: the package is checked by Debian's own checker;
 # libxcb's screensaver and dpms libraries: the kiosk keeps the X server from blanking the board;
-# openbox: a real window manager for the kiosk test).
+# openbox: a real window manager for the kiosk test; ansible-core and ansible-lint: the fleet's
+# playbook is checked by the package test).
 # Safe to run again: apt-get skips what is already there.
 set -euo pipefail
 if [ "$(id -u)" -ne 0 ]; then
@@ -26,7 +27,7 @@ apt-get install -y --no-install-recommends \
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core fonts-noto-color-emoji fonts-symbola \
   dbus-daemon dpkg-dev file systemd desktop-file-utils help2man lintian \
   libxcb1-dev libxcb-screensaver0-dev libxcb-dpms0-dev openbox \
-  prometheus
+  prometheus ansible-core ansible-lint
 
 # The arm64 cross build (cmake --preset linux-arm64) and its emulated tests: Debian's cross
 # compiler, the arm64 libraries from multiarch (the amd64 Qt stays the host's: its moc, rcc,

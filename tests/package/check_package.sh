@@ -253,4 +253,20 @@ if command -v desktop-file-validate > /dev/null; then
 else
   echo "desktop-file-validate not installed: the desktop entries are not validated"
 fi
+# --- the fleet's Ansible playbook (packaging/ansible) ------------------------------------------
+if command -v ansible-playbook > /dev/null; then
+  cp -r "$source/packaging/ansible" "$work/ansible"
+  cp "$work/ansible/group_vars/shops/vault.yml.example" "$work/ansible/group_vars/shops/vault.yml"
+  (cd "$work/ansible" && ANSIBLE_LOCAL_TEMP="$work/ansible-tmp" \
+     ansible-playbook -i inventory.example.ini --syntax-check pizarra.yml) > "$work/ansible.log" 2>&1 ||
+    { cat "$work/ansible.log" >&2; fail "ansible-playbook --syntax-check"; }
+  echo "ansible-playbook --syntax-check: clean"
+  if command -v ansible-lint > /dev/null; then
+    (cd "$work/ansible" && ansible-lint --offline --nocolor pizarra.yml) > "$work/lint.log" 2>&1 ||
+      { cat "$work/lint.log" >&2; fail "ansible-lint"; }
+    echo "ansible-lint: $(tail -n 1 "$work/lint.log")"
+  fi
+else
+  echo "ansible-playbook not installed: the playbook is not checked"
+fi
 echo "package checked"
