@@ -58,10 +58,10 @@ void AppHarness::fire(QObject* owner, const char* timerName) {
 }
 
 QList<pizarra::demo::SeenRequest> AppHarness::requestsTo(const QByteArray& method,
-                                                         const QByteArray& path) const {
+                                                         const QByteArray& target) const {
     QList<pizarra::demo::SeenRequest> out;
     for (const auto& request : m_service->seenRequests())
-        if (request.method == method && request.path == path)
+        if (request.method == method && request.target == target)
             out.append(request);
     return out;
 }

@@ -34,9 +34,9 @@ public:
     pizarra::demo::DemoService& service() { return *m_service; }
     // The composition root of the running application (one per launch).
     AppRoot* root() const { return m_root.get(); }
-    // The requests the service has seen with this method and raw path, oldest first.
+    // The requests the service has seen with this method and target (as sent), oldest first.
     QList<pizarra::demo::SeenRequest> requestsTo(const QByteArray& method,
-                                                 const QByteArray& path) const;
+                                                 const QByteArray& target) const;
     QString settingsFile() const;
 
     // Writes raw values into the device settings before a launch.

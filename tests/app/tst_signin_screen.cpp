@@ -37,7 +37,7 @@ QByteArray refusalBody(const QString& text) {
 QList<SeenRequest> signIns(const pizarra::demo::DemoService& service) {
     QList<SeenRequest> out;
     for (const SeenRequest& request : service.seenRequests())
-        if (request.path == kSignInPath)
+        if (request.target == kSignInPath)
             out.append(request);
     return out;
 }
@@ -421,7 +421,7 @@ void SignInScreenTest::fieldsReachTheServiceAsTyped() {
     const QList<SeenRequest> seen = signIns(m_app->service());
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].method, QByteArray("POST"));
-    QCOMPARE(seen[0].contentType, QByteArray("application/x-www-form-urlencoded; charset=utf-8"));
+    QCOMPARE(seen[0].contentType(), QByteArray("application/x-www-form-urlencoded; charset=utf-8"));
     QCOMPARE(seen[0].body, body);
 }
 

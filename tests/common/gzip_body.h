@@ -2,13 +2,11 @@
 
 // gzip bodies for tests of compressed answers, and a scripted answer that carries one as is.
 
-#include "local_server.h"
+#include "scripted_server.h"
 
 #include <QByteArray>
 
 #include <zlib.h>
-
-#include <string>
 
 namespace pizarra::test {
 
@@ -46,10 +44,9 @@ inline QByteArray corrupted(QByteArray stream) {
 
 // A raw body sent as is, with the content encoding named; octet-stream keeps the server from
 // compressing it once more on its own.
-inline ScriptedAnswer encodedAnswer(const QByteArray& raw, const std::string& encoding,
-                                    int status = 200) {
-    ScriptedAnswer answer =
-        ScriptedAnswer::bytes(raw, std::string("application/octet-stream"), status);
+inline pizarra::demo::ScriptedAnswer encodedAnswer(const QByteArray& raw,
+                                                   const QByteArray& encoding, int status = 200) {
+    auto answer = pizarra::demo::ScriptedAnswer::bytes(raw, "application/octet-stream", status);
     answer.headers = {{"Content-Encoding", encoding}};
     return answer;
 }

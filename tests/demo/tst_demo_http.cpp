@@ -147,7 +147,7 @@ void DemoHttpTest::signOut() {
     QCOMPARE(a.contentType, QByteArray(kJson));
     QCOMPARE(responseText(a.body), QStringLiteral("Sesión cerrada"));
     QCOMPARE(service.seenRequests().size(), 1);
-    QCOMPARE(service.seenRequests().front().path, path.toUtf8());
+    QCOMPARE(service.seenRequests().front().target, path.toUtf8());
 }
 
 void DemoHttpTest::signOutWithoutContentLength() {
@@ -382,16 +382,17 @@ void DemoHttpTest::requestsAreRecorded() {
     const auto seen = service.seenRequests();
     QCOMPARE(seen.size(), 3);
     QCOMPARE(seen[0].method, QByteArray("POST"));
-    QCOMPARE(seen[0].path, QByteArray("/api/signin"));
+    QCOMPARE(seen[0].target, QByteArray("/api/signin"));
     QCOMPARE(seen[0].body, body);
-    QCOMPARE(seen[0].contentType, form);
+    QCOMPARE(seen[0].contentType(), form);
     QVERIFY(seen[0].headers.contains(std::pair<QByteArray, QByteArray>("X-Prueba", "uno")));
     QCOMPARE(seen[1].method, QByteArray("POST"));
-    QCOMPARE(seen[1].path, QByteArray("/api/signout/d%C3%A9mo")); // as sent, not decoded
+    QCOMPARE(seen[1].target, QByteArray("/api/signout/d%C3%A9mo")); // as sent
+    QCOMPARE(seen[1].path, QByteArray("/api/signout/d\xc3\xa9mo")); // decoded
     QVERIFY(seen[1].body.isEmpty());
-    QVERIFY(seen[1].contentType.isEmpty());
+    QVERIFY(seen[1].contentType().isEmpty());
     QCOMPARE(seen[2].method, QByteArray("GET"));
-    QCOMPARE(seen[2].path, QByteArray("/resultados/"));
+    QCOMPARE(seen[2].target, QByteArray("/resultados/"));
 
     service.clearSeenRequests();
     QVERIFY(service.seenRequests().isEmpty());

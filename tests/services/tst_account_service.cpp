@@ -1,7 +1,7 @@
 #include "account_service.h"
 #include "device_settings.h"
-#include "local_server.h"
 #include "periods.h"
+#include "scripted_server.h"
 
 #include <QDir>
 #include <QLoggingCategory>
@@ -17,8 +17,8 @@
 using pizarra::AccountService;
 using pizarra::DeviceSettings;
 using pizarra::Periods;
-using pizarra::test::LocalServer;
-using pizarra::test::ScriptedAnswer;
+using pizarra::demo::ScriptedAnswer;
+using pizarra::demo::ScriptedServer;
 
 namespace {
 
@@ -74,7 +74,7 @@ private:
     Periods m_periods;
     QTemporaryDir m_dir;
     QString m_application;
-    std::unique_ptr<LocalServer> m_server;
+    std::unique_ptr<ScriptedServer> m_server;
 
     QString iniPath() const { return m_dir.filePath("Pizarra/" + m_application + ".ini"); }
 
@@ -103,7 +103,7 @@ private slots:
         m_application = QStringLiteral("account-%1").arg(++run);
         settings().configure("Pizarra", m_application);
         m_http = std::make_unique<pizarra::HttpClient>();
-        m_server = std::make_unique<LocalServer>();
+        m_server = std::make_unique<ScriptedServer>();
         QVERIFY(m_server->start());
     }
 
@@ -146,11 +146,11 @@ private slots:
         signInAgainst(ScriptedAnswer::json(R"({"response":"no"})", 401), service, outcome, user,
                       password);
 
-        const auto requests = m_server->requests();
-        QCOMPARE(requests.size(), 1u);
+        const auto requests = m_server->seenRequests();
+        QCOMPARE(requests.size(), 1);
         const auto& request = requests[0];
-        QCOMPARE(request.method, QString("POST"));
-        QCOMPARE(request.target, QString("/api/signin"));
+        QCOMPARE(request.method, QByteArray("POST"));
+        QCOMPARE(request.target, QByteArray("/api/signin"));
         QCOMPARE(request.header("Content-Type").value_or("<none>"),
                  QByteArray("application/x-www-form-urlencoded; charset=utf-8"));
         QCOMPARE(request.body, body);
@@ -198,7 +198,7 @@ private slots:
         AccountService service(*m_http, m_server->baseUrl(), settings(),
                                m_periods.accountDeadlineMs);
         Outcome seen(service);
-        signInAgainst(ScriptedAnswer::json(body.toStdString(), status), service, seen);
+        signInAgainst(ScriptedAnswer::json(body, status), service, seen);
 
         if (outcome == "signedIn") {
             QCOMPARE(seen.signedIn.size(), 1);
@@ -243,10 +243,10 @@ private slots:
         QFETCH(QString, shown);
         // Were the redirect followed, this answer would sign the display in.
         m_server->script("/api/elsewhere", ScriptedAnswer::json(R"({"data":[{"id":"u-9"}]})"));
-        ScriptedAnswer answer = ScriptedAnswer::json(body.toStdString(), status);
+        ScriptedAnswer answer = ScriptedAnswer::json(body, status);
         if (!location.isEmpty()) {
             location.replace("{base}", m_server->baseUrl().toString());
-            answer.headers = {{"Location", location.toStdString()}};
+            answer.headers = {{"Location", location.toUtf8()}};
         }
         AccountService service(*m_http, m_server->baseUrl(), settings(),
                                m_periods.accountDeadlineMs);
@@ -257,7 +257,7 @@ private slots:
                  qPrintable(seen.signInFailed.value(0).value(0).toString()));
         QCOMPARE(seen.refused.size(), 1);
         QCOMPARE(seen.refused.at(0).at(0).toString(), shown);
-        QCOMPARE(m_server->requestCount(), 1u);
+        QCOMPARE(m_server->requestCount(), 1);
         QCOMPARE(Stored::now(), (Stored{"false", "", ""}));
     }
 
@@ -290,7 +290,7 @@ private slots:
                                m_periods.accountDeadlineMs);
         Outcome seen(service);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^sign-in failed"));
-        signInAgainst(ScriptedAnswer::json(body.toStdString(), status), service, seen);
+        signInAgainst(ScriptedAnswer::json(body, status), service, seen);
         QCOMPARE(seen.signInFailed.size(), 1);
         QCOMPARE(Stored::now(), (Stored{"false", "", ""}));
     }
@@ -333,12 +333,7 @@ private slots:
         Outcome seen(service);
         if (shown.isEmpty())
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^sign-in failed"));
-        signInAgainst(ScriptedAnswer::bytes(body,
-                                            contentType.isEmpty()
-                                                ? std::nullopt
-                                                : std::optional(contentType.toStdString()),
-                                            401),
-                      service, seen);
+        signInAgainst(ScriptedAnswer::bytes(body, contentType, 401), service, seen);
         if (shown.isEmpty()) {
             QCOMPARE(seen.signInFailed.size(), 1);
         } else {
@@ -378,10 +373,10 @@ private slots:
                  QStringLiteral("La pantalla no pudo guardar el inicio de sesión. Avise al "
                                 "soporte técnico."));
         QCOMPARE(seen.total(), 0);
-        QTRY_COMPARE(m_server->requestCount(), 2u);
-        const auto requests = m_server->requests();
-        QCOMPARE(requests[1].method, QString("POST"));
-        QCOMPARE(requests[1].target, QString("/api/signout/u-7"));
+        QTRY_COMPARE(m_server->requestCount(), 2);
+        const auto requests = m_server->seenRequests();
+        QCOMPARE(requests[1].method, QByteArray("POST"));
+        QCOMPARE(requests[1].target, QByteArray("/api/signout/u-7"));
     }
 
     void signInWithNoServiceListening() {
@@ -399,7 +394,7 @@ private slots:
     void signInHitsTheDeadline() {
         m_periods = Periods{}.scaledDown(100);
         ScriptedAnswer silent = ScriptedAnswer::json(R"({"data":[{"id":"u-7"}]})");
-        silent.hold = true;
+        silent.held = true;
         AccountService service(*m_http, m_server->baseUrl(), settings(),
                                m_periods.accountDeadlineMs);
         Outcome seen(service);
@@ -465,7 +460,7 @@ private slots:
         QVERIFY(settings().signIn().guardarPantalla("loteria"));
         if (storeId)
             QVERIFY(settings().signIn().guadarid(id));
-        m_server->script(path.toStdString(), ScriptedAnswer::json("{}"));
+        m_server->script(path.toUtf8(), ScriptedAnswer::json("{}"));
 
         AccountService service(*m_http, m_server->baseUrl(), settings(),
                                m_periods.accountDeadlineMs);
@@ -474,11 +469,11 @@ private slots:
         QTRY_COMPARE(seen.total(), 1);
         QCOMPARE(seen.loggedOut.size(), 1);
 
-        const auto requests = m_server->requests();
-        QCOMPARE(requests.size(), 1u);
-        QCOMPARE(requests[0].method, QString("POST"));
-        QCOMPARE(requests[0].target, target);
-        QCOMPARE(requests[0].path, path);
+        const auto requests = m_server->seenRequests();
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests[0].method, QByteArray("POST"));
+        QCOMPARE(QString::fromUtf8(requests[0].target), target);
+        QCOMPARE(QString::fromUtf8(requests[0].path), path);
         QCOMPARE(requests[0].body, QByteArray());
         QVERIFY(!requests[0].hasHeader("Content-Type"));
         // The id stays for the next sign-in to overwrite.
@@ -530,7 +525,7 @@ private slots:
         m_periods = Periods{}.scaledDown(100);
         storeSignedIn("u-7");
         ScriptedAnswer silent = ScriptedAnswer::json("{}");
-        silent.hold = true;
+        silent.held = true;
         m_server->script("/api/signout/u-7", silent);
         AccountService service(*m_http, m_server->baseUrl(), settings(),
                                m_periods.accountDeadlineMs);
@@ -552,21 +547,21 @@ private slots:
         service.logOut();
         QCOMPARE(seen.logOutFailed.size(), 1);
         QCoreApplication::processEvents();
-        QCOMPARE(m_server->requestCount(), 0u);
+        QCOMPARE(m_server->requestCount(), 0);
     }
 
     void serviceDestroyedWhileSigningIn() {
         ScriptedAnswer held = ScriptedAnswer::json(R"({"data":[{"id":"u-7"}]})");
-        held.hold = true;
+        held.held = true;
         m_server->script("/api/signin", held);
         {
             AccountService service(*m_http, m_server->baseUrl(), settings(),
                                    m_periods.accountDeadlineMs);
             service.signIn("operador", "clave");
-            QTRY_COMPARE(m_server->requestCount(), 1u);
+            QTRY_COMPARE(m_server->requestCount(), 1);
         }
-        m_server->release();
-        QTRY_COMPARE(m_server->answeredCount(), 1u);
+        m_server->releaseHeld();
+        QTRY_COMPARE(m_server->answeredCount(), 1);
         QCoreApplication::processEvents();
         QCOMPARE(Stored::now(), (Stored{"false", "", ""}));
     }

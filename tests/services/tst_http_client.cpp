@@ -1,6 +1,7 @@
 #include "http_client.h"
-#include "local_server.h"
+#include "scripted_server.h"
 #include "service_config.h"
+#include "test_certificates.h"
 
 #include <QNetworkReply>
 #include <QTemporaryDir>
@@ -11,8 +12,8 @@
 using pizarra::HttpClient;
 using pizarra::HttpResult;
 using pizarra::ServiceConfig;
-using pizarra::test::LocalServer;
-using pizarra::test::ScriptedAnswer;
+using pizarra::demo::ScriptedAnswer;
+using pizarra::demo::ScriptedServer;
 
 namespace {
 
@@ -26,6 +27,13 @@ struct Capture {
         };
     }
 };
+
+ScriptedServer::Options https(const QString& certificateFile, const QString& keyFile) {
+    ScriptedServer::Options options;
+    options.certificateFile = certificateFile;
+    options.keyFile = keyFile;
+    return options;
+}
 
 bool noRepliesLeft(HttpClient& client) {
     return client.findChildren<QNetworkReply*>().isEmpty();
@@ -163,8 +171,10 @@ private slots:
 
     void refusedUrlIsNeverContacted() {
         // 127.0.0.2 is a loopback address too, but not one that the policy lets through.
-        LocalServer server;
-        QVERIFY(server.start("127.0.0.2"));
+        ScriptedServer::Options elsewhere;
+        elsewhere.host = QStringLiteral("127.0.0.2");
+        ScriptedServer server(elsewhere);
+        QVERIFY(server.start());
         server.script("/x", ScriptedAnswer::json("{}"));
         HttpClient client;
         Capture capture;
@@ -173,7 +183,7 @@ private slots:
         QTRY_COMPARE(capture.calls, 1);
         QVERIFY(!capture.result.ok);
         QVERIFY2(capture.result.error.contains("policy"), qPrintable(capture.result.error));
-        QCOMPARE(server.requestCount(), 0u);
+        QCOMPARE(server.requestCount(), 0);
     }
 
     void answerOfAnyStatusIsAnAnswer_data() {
@@ -203,14 +213,9 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QByteArray, contentType);
-        LocalServer server;
+        ScriptedServer server;
         QVERIFY(server.start());
-        server.script(
-            "/r", ScriptedAnswer::bytes(body,
-                                        contentType.isEmpty()
-                                            ? std::nullopt
-                                            : std::optional<std::string>(contentType.toStdString()),
-                                        status));
+        server.script("/r", ScriptedAnswer::bytes(body, contentType, status));
         HttpClient client;
         Capture capture;
         client.get(server.url("/r"), 5000, this, capture.callback());
@@ -223,7 +228,7 @@ private slots:
     }
 
     void postCarriesBodyAndType() {
-        LocalServer server;
+        ScriptedServer server;
         QVERIFY(server.start());
         server.script("/p", ScriptedAnswer::json("{}"));
         HttpClient client;
@@ -232,16 +237,16 @@ private slots:
                     5000, this, capture.callback());
         QTRY_COMPARE(capture.calls, 1);
         QVERIFY(capture.result.ok);
-        const auto requests = server.requests();
-        QCOMPARE(requests.size(), 1u);
-        QCOMPARE(requests[0].method, QString("POST"));
+        const auto requests = server.seenRequests();
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests[0].method, QByteArray("POST"));
         QCOMPARE(requests[0].body, QByteArray("a=1&b=%C3%B1"));
         QCOMPARE(requests[0].header("Content-Type").value_or("<none>"),
                  QByteArray("application/x-www-form-urlencoded; x=y"));
     }
 
     void postWithoutTypeSendsNoBody() {
-        LocalServer server;
+        ScriptedServer server;
         QVERIFY(server.start());
         server.script("/p", ScriptedAnswer::json("{}"));
         HttpClient client;
@@ -249,16 +254,16 @@ private slots:
         client.post(server.url("/p"), "ignored", {}, 5000, this, capture.callback());
         QTRY_COMPARE(capture.calls, 1);
         QVERIFY(capture.result.ok);
-        const auto requests = server.requests();
-        QCOMPARE(requests.size(), 1u);
-        QCOMPARE(requests[0].method, QString("POST"));
+        const auto requests = server.seenRequests();
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests[0].method, QByteArray("POST"));
         QCOMPARE(requests[0].body, QByteArray());
         QVERIFY(!requests[0].hasHeader("Content-Type"));
         QCOMPARE(requests[0].header("Content-Length").value_or("0"), QByteArray("0"));
     }
 
     void nothingIsCarriedBetweenRequests() {
-        LocalServer server;
+        ScriptedServer server;
         QVERIFY(server.start());
         ScriptedAnswer withCookie = ScriptedAnswer::json("{}");
         withCookie.headers = {{"Set-Cookie", "session=abc; Path=/"}};
@@ -269,8 +274,8 @@ private slots:
         QTRY_COMPARE(capture.calls, 1);
         client.get(server.url("/c"), 5000, this, capture.callback());
         QTRY_COMPARE(capture.calls, 2);
-        const auto requests = server.requests();
-        QCOMPARE(requests.size(), 2u);
+        const auto requests = server.seenRequests();
+        QCOMPARE(requests.size(), 2);
         for (const auto& request : requests) {
             QVERIFY(!request.hasHeader("Cookie"));
             QVERIFY(!request.hasHeader("Authorization"));
@@ -301,10 +306,10 @@ private slots:
         QFETCH(QString, userInfo);
         QFETCH(QByteArray, verb);
         QFETCH(QByteArray, challenge);
-        LocalServer server;
+        ScriptedServer server;
         QVERIFY(server.start());
         ScriptedAnswer denied = ScriptedAnswer::json("{\"response\":\"no\"}", 401);
-        denied.headers = {{"WWW-Authenticate", challenge.toStdString()}};
+        denied.headers = {{"WWW-Authenticate", challenge}};
         // Enough answers for a client that tried again with credentials.
         server.scriptSequence("/r", {denied, denied, denied, denied});
         HttpClient client;
@@ -324,18 +329,18 @@ private slots:
             QCOMPARE(capture.result.status, 401);
             QCOMPARE(capture.result.body, QByteArray("{\"response\":\"no\"}"));
         }
-        const auto requests = server.requests();
-        QCOMPARE(requests.size(), 2u);
+        const auto requests = server.seenRequests();
+        QCOMPARE(requests.size(), 2);
         for (const auto& request : requests) {
             QVERIFY2(!request.hasHeader("Authorization"),
                      request.header("Authorization").value_or("").constData());
-            QCOMPARE(request.target, QString("/r"));
+            QCOMPARE(request.target, QByteArray("/r"));
         }
         QTRY_VERIFY(noRepliesLeft(client));
     }
 
     void httpsWithTrustedCa() {
-        LocalServer server(m_trusted.serverCert, m_trusted.serverKey);
+        ScriptedServer server(https(m_trusted.serverCert, m_trusted.serverKey));
         QVERIFY(server.start());
         server.script("/resultados/", ScriptedAnswer::json("{\"ok\":true}"));
         HttpClient client;
@@ -349,7 +354,7 @@ private slots:
     }
 
     void httpsWithUntrustedCertificateFails() {
-        LocalServer server(m_trusted.selfSignedCert, m_trusted.selfSignedKey);
+        ScriptedServer server(https(m_trusted.selfSignedCert, m_trusted.selfSignedKey));
         QVERIFY(server.start());
         server.script("/resultados/", ScriptedAnswer::json("{}"));
         HttpClient client;
@@ -359,14 +364,14 @@ private slots:
         QTRY_COMPARE(capture.calls, 1);
         QVERIFY(!capture.result.ok);
         QVERIFY2(capture.result.error.startsWith("TLS"), qPrintable(capture.result.error));
-        QCOMPARE(server.requestCount(), 0u);
+        QCOMPARE(server.requestCount(), 0);
         QTRY_VERIFY(noRepliesLeft(client));
     }
 
     // A failed handshake must not poison the client: once the authority is trusted, the very
     // same server works on the next request.
     void tlsFailureDoesNotStick() {
-        LocalServer server(m_later.serverCert, m_later.serverKey);
+        ScriptedServer server(https(m_later.serverCert, m_later.serverKey));
         QVERIFY(server.start());
         server.script("/resultados/", ScriptedAnswer::json("{}"));
         HttpClient client;
@@ -380,7 +385,7 @@ private slots:
         client.get(server.url("/resultados/"), 5000, this, capture.callback());
         QTRY_COMPARE(capture.calls, 2);
         QVERIFY2(capture.result.ok, qPrintable(capture.result.error));
-        QCOMPARE(server.requestCount(), 1u);
+        QCOMPARE(server.requestCount(), 1);
     }
 
     void redirects_data() {
@@ -395,17 +400,17 @@ private slots:
     void redirects() {
         QFETCH(QString, target);
         QFETCH(bool, followed);
-        LocalServer server;
+        ScriptedServer server;
         QVERIFY(server.start());
-        LocalServer other;
+        ScriptedServer other;
         QVERIFY(other.start());
         target.replace("{same}", server.baseUrl().toString());
         target.replace("{other}", other.baseUrl().toString());
         target.replace("{localhost}", QStringLiteral("http://localhost:%1").arg(server.port()));
         ScriptedAnswer redirect;
         redirect.status = 302;
-        redirect.contentType.reset();
-        redirect.headers = {{"Location", target.toStdString()}};
+        redirect.contentType.clear();
+        redirect.headers = {{"Location", target.toUtf8()}};
         server.script("/start", redirect);
         server.script("/final", ScriptedAnswer::json("{\"final\":1}"));
         other.script("/final", ScriptedAnswer::json("{\"final\":2}"));
@@ -414,14 +419,14 @@ private slots:
         Capture capture;
         client.get(server.url("/start"), 5000, this, capture.callback());
         QTRY_COMPARE(capture.calls, 1);
-        QCOMPARE(other.requestCount(), 0u);
+        QCOMPARE(other.requestCount(), 0);
         if (followed) {
             QVERIFY2(capture.result.ok, qPrintable(capture.result.error));
             QCOMPARE(capture.result.body, QByteArray("{\"final\":1}"));
-            QCOMPARE(server.requestCount(), 2u);
+            QCOMPARE(server.requestCount(), 2);
         } else {
             QVERIFY(!capture.result.ok);
-            QCOMPARE(server.requestCount(), 1u);
+            QCOMPARE(server.requestCount(), 1);
         }
     }
 
@@ -439,11 +444,11 @@ private slots:
     void postWithoutRedirects() {
         QFETCH(int, status);
         QFETCH(QString, location);
-        LocalServer server;
+        ScriptedServer server;
         QVERIFY(server.start());
         ScriptedAnswer redirect = ScriptedAnswer::json("{\"moved\":1}", status);
         if (!location.isEmpty())
-            redirect.headers = {{"Location", location.toStdString()}};
+            redirect.headers = {{"Location", location.toUtf8()}};
         server.script("/start", redirect);
         server.script("/final", ScriptedAnswer::json("{\"final\":1}"));
 
@@ -455,7 +460,7 @@ private slots:
         QVERIFY2(capture.result.ok, qPrintable(capture.result.error));
         QCOMPARE(capture.result.status, status);
         QCOMPARE(capture.result.body, QByteArray("{\"moved\":1}"));
-        QCOMPARE(server.requestCount(), 1u);
+        QCOMPARE(server.requestCount(), 1);
         QTRY_VERIFY(noRepliesLeft(client));
     }
 
@@ -469,14 +474,14 @@ private slots:
     void deadline() {
         QFETCH(bool, trickle);
         QFETCH(QString, reason);
-        LocalServer server;
+        ScriptedServer server;
         QVERIFY(server.start());
-        ScriptedAnswer slow = ScriptedAnswer::json(std::string(100'000, ' '));
+        ScriptedAnswer slow = ScriptedAnswer::json(QByteArray(100'000, ' '));
         if (trickle) {
             slow.chunked = true;
             slow.trickleMs = 10;
         } else {
-            slow.hold = true;
+            slow.held = true;
         }
         server.script("/slow", slow);
         HttpClient client;
@@ -503,9 +508,9 @@ private slots:
         QFETCH(int, size);
         QFETCH(bool, chunked);
         QFETCH(bool, accepted);
-        LocalServer server;
+        ScriptedServer server;
         QVERIFY(server.start());
-        ScriptedAnswer big = ScriptedAnswer::json(std::string(size_t(size), 'x'));
+        ScriptedAnswer big = ScriptedAnswer::json(QByteArray(size, 'x'));
         big.chunked = chunked;
         server.script("/big", big);
         HttpClient client;
@@ -525,7 +530,7 @@ private slots:
     void nobodyListening() {
         int port = 0;
         {
-            LocalServer gone;
+            ScriptedServer gone;
             QVERIFY(gone.start());
             port = gone.port();
         }
@@ -539,37 +544,37 @@ private slots:
     }
 
     void callbackSkippedWhenContextIsGone() {
-        LocalServer server;
+        ScriptedServer server;
         QVERIFY(server.start());
         ScriptedAnswer held = ScriptedAnswer::json("{}");
-        held.hold = true;
+        held.held = true;
         server.script("/x", held);
         HttpClient client;
         Capture capture;
         auto context = std::make_unique<QObject>();
         client.get(server.url("/x"), 5000, context.get(), capture.callback());
-        QTRY_COMPARE(server.requestCount(), 1u);
+        QTRY_COMPARE(server.requestCount(), 1);
         context.reset();
-        server.release();
+        server.releaseHeld();
         // The reply finished and was deleted, and nobody was called.
         QTRY_VERIFY(noRepliesLeft(client));
         QCOMPARE(capture.calls, 0);
     }
 
     void clientDestroyedInFlight() {
-        LocalServer server;
+        ScriptedServer server;
         QVERIFY(server.start());
         ScriptedAnswer held = ScriptedAnswer::json("{}");
-        held.hold = true;
+        held.held = true;
         server.script("/x", held);
         Capture capture;
         {
             HttpClient client;
             client.get(server.url("/x"), 5000, this, capture.callback());
-            QTRY_COMPARE(server.requestCount(), 1u);
+            QTRY_COMPARE(server.requestCount(), 1);
         }
-        server.release();
-        QTRY_COMPARE(server.answeredCount(), 1u);
+        server.releaseHeld();
+        QTRY_COMPARE(server.answeredCount(), 1);
         QCoreApplication::processEvents();
         QCOMPARE(capture.calls, 0);
     }

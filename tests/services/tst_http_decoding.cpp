@@ -1,15 +1,15 @@
 #include "gzip_body.h"
 #include "http_client.h"
-#include "local_server.h"
+#include "scripted_server.h"
 
 #include <QTest>
 
 using pizarra::HttpClient;
 using pizarra::HttpResult;
+using pizarra::demo::ScriptedAnswer;
+using pizarra::demo::ScriptedServer;
 using pizarra::test::encodedAnswer;
 using pizarra::test::gzip;
-using pizarra::test::LocalServer;
-using pizarra::test::ScriptedAnswer;
 
 namespace {
 
@@ -53,9 +53,9 @@ private slots:
         QFETCH(bool, answered);
         QFETCH(QByteArray, body);
         QVERIFY(!raw.isEmpty());
-        LocalServer server;
+        ScriptedServer server;
         QVERIFY(server.start());
-        server.script("/r", encodedAnswer(raw, encoding.toStdString(), status));
+        server.script("/r", encodedAnswer(raw, encoding, status));
         HttpClient client;
         int calls = 0;
         HttpResult result;
@@ -87,10 +87,9 @@ private slots:
     }
     void plainStatusesStayAnswers() {
         QFETCH(int, status);
-        LocalServer server;
+        ScriptedServer server;
         QVERIFY(server.start());
-        server.script("/r",
-                      ScriptedAnswer::bytes("{}", std::string("application/octet-stream"), status));
+        server.script("/r", ScriptedAnswer::bytes("{}", "application/octet-stream", status));
         HttpClient client;
         int calls = 0;
         HttpResult result;

@@ -1,13 +1,13 @@
 #include "http_client.h"
-#include "local_server.h"
+#include "scripted_server.h"
 
 #include <QFile>
 #include <QTest>
 
 using pizarra::HttpClient;
 using pizarra::HttpResult;
-using pizarra::test::LocalServer;
-using pizarra::test::ScriptedAnswer;
+using pizarra::demo::ScriptedAnswer;
+using pizarra::demo::ScriptedServer;
 
 namespace {
 
@@ -70,11 +70,11 @@ private:
     // thread, allocator arenas). Returns the growth of the resident size (and its peak) from
     // before the ten to after them, in KiB, once the replies are gone.
     std::pair<qint64, qint64> tenHugeAnswers(bool chunked, qint64 cap) {
-        LocalServer server;
+        ScriptedServer server;
         if (!server.start())
             return {-1, -1};
         ScriptedAnswer huge;
-        huge.contentType = std::string("application/octet-stream");
+        huge.contentType = "application/octet-stream";
         huge.generatedBytes = 50 * kMiB;
         huge.chunked = chunked;
         server.script("/huge", huge);
@@ -100,7 +100,7 @@ private:
         qInfo("baseline %lld KiB; after ten 50 MB answers: growth %lld KiB, peak growth %lld "
               "KiB (cap %lld KiB)",
               baseline, growth, peak, cap / 1024);
-        if (server.requestCount() != 12u)
+        if (server.requestCount() != 12)
             return {-1, -1};
         return {growth, peak};
     }

@@ -1,7 +1,7 @@
 #include "gzip_body.h"
-#include "local_server.h"
 #include "periods.h"
 #include "results_feed.h"
+#include "scripted_server.h"
 
 #include <QDateTime>
 #include <QLoggingCategory>
@@ -16,8 +16,8 @@ using pizarra::DocumentParts;
 using pizarra::Json;
 using pizarra::Periods;
 using pizarra::ResultsFeed;
-using pizarra::test::LocalServer;
-using pizarra::test::ScriptedAnswer;
+using pizarra::demo::ScriptedAnswer;
+using pizarra::demo::ScriptedServer;
 
 namespace {
 
@@ -69,7 +69,7 @@ const char* kDocument =
     "\"otro\": 1}";
 
 // A document whose only advertising image is named image.
-ScriptedAnswer adDocument(const std::string& image) {
+ScriptedAnswer adDocument(const QByteArray& image) {
     return ScriptedAnswer::json("{\"publicidad\":[\"https://img.example/" + image +
                                 "\"],\"animalitos\":{}}");
 }
@@ -91,7 +91,7 @@ class TestResultsFeed : public QObject {
     Periods m_periods;
 
 private:
-    std::unique_ptr<LocalServer> m_server;
+    std::unique_ptr<ScriptedServer> m_server;
 
     // Every partsReceived of feed, in order.
     std::shared_ptr<std::vector<DocumentParts>> collect(ResultsFeed& feed) {
@@ -106,7 +106,7 @@ private slots:
 
     void init() {
         m_http = std::make_unique<pizarra::HttpClient>();
-        m_server = std::make_unique<LocalServer>();
+        m_server = std::make_unique<ScriptedServer>();
         QVERIFY(m_server->start());
     }
 
@@ -123,10 +123,10 @@ private slots:
         auto received = collect(feed);
         feed.fetchData();
         QTRY_COMPARE(received->size(), 1u);
-        const auto requests = m_server->requests();
-        QCOMPARE(requests.size(), 1u);
-        QCOMPARE(requests[0].method, QString("GET"));
-        QCOMPARE(requests[0].target, QString("/resultados/"));
+        const auto requests = m_server->seenRequests();
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests[0].method, QByteArray("GET"));
+        QCOMPARE(requests[0].target, QByteArray("/resultados/"));
         QVERIFY(requests[0].body.isEmpty());
         QVERIFY(!requests[0].hasHeader("Content-Type"));
         QVERIFY(!requests[0].hasHeader("Cookie"));
@@ -210,10 +210,7 @@ private slots:
         QFETCH(QByteArray, contentType);
         QFETCH(QByteArray, body);
         QFETCH(QString, firstName);
-        m_server->script("/resultados/", ScriptedAnswer::bytes(
-                                             body, contentType.isEmpty()
-                                                       ? std::nullopt
-                                                       : std::optional(contentType.toStdString())));
+        m_server->script("/resultados/", ScriptedAnswer::bytes(body, contentType));
         FeedLog log;
         ResultsFeed feed(*m_http, m_server->baseUrl(), BoardKind::Loteria,
                          m_periods.fetchDeadlineMs);
@@ -305,7 +302,7 @@ private slots:
 
     void answerAfterTheFeedIsGoneIsDropped() {
         ScriptedAnswer held = ScriptedAnswer::json(kDocument);
-        held.hold = true;
+        held.held = true;
         m_server->script("/resultados/", held);
         int delivered = 0;
         {
@@ -313,10 +310,10 @@ private slots:
                              m_periods.fetchDeadlineMs);
             connect(&feed, &ResultsFeed::partsReceived, this, [&delivered] { ++delivered; });
             feed.fetchData();
-            QTRY_COMPARE(m_server->requestCount(), 1u);
+            QTRY_COMPARE(m_server->requestCount(), 1);
         }
-        m_server->release();
-        QTRY_COMPARE(m_server->answeredCount(), 1u);
+        m_server->releaseHeld();
+        QTRY_COMPARE(m_server->answeredCount(), 1);
         QCoreApplication::processEvents();
         QCOMPARE(delivered, 0);
     }
@@ -324,7 +321,7 @@ private slots:
     // The board never goes back to older results than those it shows.
     void olderAnswerArrivingLateIsDropped() {
         ScriptedAnswer older = adDocument("old.png");
-        older.hold = true;
+        older.held = true;
         const ScriptedAnswer newer = adDocument("new.png");
         m_server->scriptSequence("/resultados/", {older, newer});
         FeedLog log;
@@ -333,12 +330,12 @@ private slots:
         auto received = collect(feed);
 
         feed.fetchData();
-        QTRY_COMPARE(m_server->requestCount(), 1u); // the first fetch holds the older answer
+        QTRY_COMPARE(m_server->requestCount(), 1); // the first fetch holds the older answer
         feed.fetchData();
         QTRY_COMPARE(received->size(), 1u);
         QCOMPARE(firstAd(received->back().publicidad), QString("https://img.example/new.png"));
 
-        m_server->release();
+        m_server->releaseHeld();
         QTRY_VERIFY(log.contains("dropped") || received->size() > 1);
         QCOMPARE(received->size(), 1u);
         QCOMPARE(firstAd(received->back().publicidad), QString("https://img.example/new.png"));
@@ -361,18 +358,18 @@ private slots:
     // A newer fetch whose document was refused whole does not hide an older good one.
     void refusedNewerAnswerDoesNotBlockOlder() {
         ScriptedAnswer older = adDocument("old.png");
-        older.hold = true;
+        older.held = true;
         m_server->scriptSequence("/resultados/", {older, ScriptedAnswer::json("{}")});
         FeedLog log;
         ResultsFeed feed(*m_http, m_server->baseUrl(), BoardKind::Animalitos,
                          m_periods.fetchDeadlineMs);
         auto received = collect(feed);
         feed.fetchData();
-        QTRY_COMPARE(m_server->requestCount(), 1u);
+        QTRY_COMPARE(m_server->requestCount(), 1);
         feed.fetchData();
         QTRY_COMPARE(received->size(), 1u);
         QVERIFY(!received->back().publicidad);
-        m_server->release();
+        m_server->releaseHeld();
         QTRY_COMPARE(received->size(), 2u);
         QCOMPARE(firstAd(received->back().publicidad), QString("https://img.example/old.png"));
     }
@@ -381,7 +378,7 @@ private slots:
         m_periods = Periods{}.scaledDown(100);
         QVERIFY(m_periods.fetchDeadlineMs < m_periods.refreshMs);
         ScriptedAnswer silent = ScriptedAnswer::json(kDocument);
-        silent.hold = true;
+        silent.held = true;
         m_server->script("/resultados/", silent);
         FeedLog log;
         ResultsFeed feed(*m_http, m_server->baseUrl(), BoardKind::Animalitos,
@@ -453,7 +450,7 @@ private slots:
                                  pizarra::test::corrupted(pizarra::test::gzip(kDocument)), "gzip"));
         } else if (serve == u"hold") {
             ScriptedAnswer silent = ScriptedAnswer::json(kDocument);
-            silent.hold = true;
+            silent.held = true;
             m_server->script("/resultados/", silent);
         } else {
             m_server.reset();
@@ -464,7 +461,7 @@ private slots:
                 [&reports](const pizarra::FetchReport& r) { reports.push_back(r); });
         const qint64 before = QDateTime::currentMSecsSinceEpoch();
         feed.fetchData();
-        QTRY_COMPARE(reports.size(), 1u);
+        QTRY_COMPARE(reports.size(), 1);
         QCOMPARE(int(reports[0].outcome), outcome);
         QCOMPARE(reports[0].status, status);
         QVERIFY(reports[0].finishedAtMs >= before);
