@@ -59,10 +59,23 @@ constexpr std::pair<const char*, const char*> kNoStore{"Cache-Control", "no-stor
 } // namespace
 
 struct StatusEndpoint::Request {
-    bool pictureAsked = false;
+    bool answered = false; // its answer is queued, or its picture is being drawn
     bool pictureDrawn = false;
     QByteArray png;
 };
+
+namespace {
+
+// Nothing here takes a body: one announced is refused before a byte of it is read.
+bool announcesBody(MHD_Connection* connection) {
+    const char* length =
+        MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+    return (length && std::strcmp(length, "0") != 0) ||
+           MHD_lookup_connection_value(connection, MHD_HEADER_KIND,
+                                       MHD_HTTP_HEADER_TRANSFER_ENCODING);
+}
+
+} // namespace
 
 // libmicrohttpd's callbacks, on its thread; each hands over to the endpoint.
 struct EndpointCallbacks {
@@ -71,20 +84,36 @@ struct EndpointCallbacks {
                              const char* /*uploadData*/, size_t* uploadSize, void** context) {
         auto& self = *static_cast<StatusEndpoint*>(cls);
         if (!*context) {
-            // The request line and every header are in: the first look at the request.
+            // The request line and every header are in: the token is checked now, before
+            // anything else is done or read.
             self.m_deadline->requestIn(connection);
             auto* request = new StatusEndpoint::Request;
             *context = request;
-            self.answerFirst(connection, url, method, *request);
+            if (!self.authorized(MHD_lookup_connection_value(connection, MHD_HEADER_KIND,
+                                                             MHD_HTTP_HEADER_AUTHORIZATION))) {
+                request->answered = true;
+                answer(connection, MHD_HTTP_UNAUTHORIZED, "a bearer token is needed\n",
+                       "text/plain", {{MHD_HTTP_HEADER_WWW_AUTHENTICATE, "Bearer"}});
+            } else if (announcesBody(connection)) {
+                request->answered = true;
+                answer(connection, MHD_HTTP_CONTENT_TOO_LARGE, "a request here has no body\n",
+                       "text/plain");
+            }
+            // Otherwise answered on the next call, once the request is over: an answer queued
+            // before that would close the connection, and with it any pipelined request.
             return MHD_YES;
         }
         auto& request = *static_cast<StatusEndpoint::Request*>(*context);
-        if (request.pictureDrawn) {
-            self.answerPicture(connection, request);
+        if (*uploadSize != 0) {
+            *uploadSize = 0; // a body not announced: dropped
             return MHD_YES;
         }
-        // A body nothing here reads: dropped, the answer is already queued.
-        *uploadSize = 0;
+        if (request.pictureDrawn) {
+            self.answerPicture(connection, request);
+        } else if (!request.answered) {
+            request.answered = true;
+            self.route(connection, url, method, request);
+        }
         return MHD_YES;
     }
 
@@ -165,14 +194,8 @@ bool StatusEndpoint::start(const ListenAddress& address, QString* error) {
     return true;
 }
 
-void StatusEndpoint::answerFirst(MHD_Connection* connection, const char* url, const char* method,
-                                 Request& request) {
-    if (!m_token.isEmpty() && !authorized(MHD_lookup_connection_value(
-                                  connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_AUTHORIZATION))) {
-        answer(connection, MHD_HTTP_UNAUTHORIZED, "a bearer token is needed\n", "text/plain",
-               {{MHD_HTTP_HEADER_WWW_AUTHENTICATE, "Bearer"}});
-        return;
-    }
+void StatusEndpoint::route(MHD_Connection* connection, const char* url, const char* method,
+                           Request& request) {
     const bool get = std::strcmp(method, MHD_HTTP_METHOD_GET) == 0 ||
                      std::strcmp(method, MHD_HTTP_METHOD_HEAD) == 0;
     const std::string_view path = url;
@@ -195,7 +218,6 @@ void StatusEndpoint::answerFirst(MHD_Connection* connection, const char* url, co
                    "text/plain", {kNoStore});
             return;
         }
-        request.pictureAsked = true;
         MHD_suspend_connection(connection);
         ++m_suspended;
         m_pictureQueue.emplace_back(connection, &request);
@@ -236,6 +258,8 @@ void StatusEndpoint::drawPictures() {
 }
 
 bool StatusEndpoint::authorized(const char* header) const {
+    if (m_token.isEmpty())
+        return true;
     if (!header)
         return false;
     const std::optional<std::string_view> given = bearerCredentials(header);

@@ -50,9 +50,9 @@ private:
     struct Request; // one request's state, from its headers until it is answered
     friend struct EndpointCallbacks;
 
-    void answerFirst(MHD_Connection* connection, const char* url, const char* method,
-                     Request& request);
+    void route(MHD_Connection* connection, const char* url, const char* method, Request& request);
     void answerPicture(MHD_Connection* connection, Request& request);
+    // True without a token, or when header carries it.
     bool authorized(const char* header) const;
     bool takeScreenshotTurn();
     void drawPictures();

@@ -91,8 +91,23 @@ void TstEndpointAttacks::headerFloodKeepsMemoryBounded() {
         block += "X-Flood-" + QByteArray::number(i) + ": 0123456789abcdef0123456789\r\n";
     const qint64 blocksEach = kHeadersEach / 2000;
 
+    // The board settled first: its first results drawn, its memory steady, so that what grows
+    // is the flood's.
+    QVERIFY2(board.waitFor([&] {
+        const Answer a = get(port, "/status", kToken.toStdString());
+        return a.body.find("\"lastFreshResults\": \"") != std::string::npos;
+    }),
+             qPrintable(board.err()));
     const qint64 pid = board.pid();
-    const qint64 baseline = residentBytes(pid);
+    qint64 baseline = residentBytes(pid);
+    for (const QDeadlineTimer settling(30'000); !settling.hasExpired();) {
+        QTest::qWait(500);
+        const qint64 now = residentBytes(pid);
+        const bool steady = std::abs(now - baseline) < 256 * 1024;
+        baseline = now;
+        if (steady)
+            break;
+    }
     QVERIFY(baseline > 0);
     std::atomic<bool> flooding{true};
     std::atomic<qint64> peak{baseline};
