@@ -202,7 +202,8 @@ void TstFleetAlerts::alertReachesWebhook() {
         QCOMPARE((*alert)["labels"]["board"], "animalitos");
     // Ages in words, never a count of seconds since 1970.
     const std::string description = (*alert)["annotations"]["description"];
-    QVERIFY2(description.find("d ") == std::string::npos, description.c_str());
+    static const QRegularExpression days(QStringLiteral("\\b\\d+d \\d+h"));
+    QVERIFY2(!days.match(QString::fromStdString(description)).hasMatch(), description.c_str());
     QVERIFY2(!webhook.alert(unexpected.toStdString()), qPrintable(unexpected));
 
     // The overview console lists the display, as the alert saw it.
