@@ -35,8 +35,11 @@ HeaderDeadline::~HeaderDeadline() {
 }
 
 void HeaderDeadline::opened(const void* connection, int socket) {
-    const std::lock_guard lock(m_mutex);
-    m_watches[connection] = {socket, std::chrono::steady_clock::now(), true};
+    {
+        const std::lock_guard lock(m_mutex);
+        m_watches[connection] = {socket, std::chrono::steady_clock::now(), true};
+    }
+    m_wake.notify_all();
 }
 
 void HeaderDeadline::requestIn(const void* connection) {
@@ -51,6 +54,7 @@ void HeaderDeadline::answered(const void* connection) {
         it->second.waiting = true;
         it->second.since = std::chrono::steady_clock::now();
     }
+    m_wake.notify_all();
 }
 
 void HeaderDeadline::closed(const void* connection) {
@@ -64,10 +68,19 @@ unsigned long HeaderDeadline::cut() const {
 }
 
 void HeaderDeadline::run() {
-    // A tenth of the limit: a connection is cut at most 10 % late.
+    // A tenth of the limit: a connection is cut at most 10 % late. With no request on its way
+    // this thread sleeps until a connection opens or is answered: an endpoint nobody asks
+    // costs no wake-up.
     const auto step = std::max(m_limit / 10, std::chrono::milliseconds(10));
     std::unique_lock lock(m_mutex);
-    while (!m_wake.wait_for(lock, step, [this] { return m_stopping; })) {
+    while (!m_stopping) {
+        const bool watching = std::any_of(m_watches.begin(), m_watches.end(), [](const auto& w) {
+            return w.second.waiting && w.second.socket >= 0;
+        });
+        if (watching)
+            m_wake.wait_for(lock, step);
+        else
+            m_wake.wait(lock);
         const auto now = std::chrono::steady_clock::now();
         for (auto& [connection, watch] : m_watches) {
             if (watch.waiting && watch.socket >= 0 && now - watch.since >= m_limit) {
