@@ -32,10 +32,17 @@ list(TRANSFORM pizarra_licences PREPEND ${PROJECT_SOURCE_DIR}/assets/)
 install(FILES ${pizarra_licences} ${PROJECT_SOURCE_DIR}/README.md
               ${PIZARRA_PACKAGING_DIR}/service.env.example
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/pizarra)
-# For whoever watches a fleet: the alert rules and a sample scrape configuration.
+# For whoever watches a fleet: the alert rules with their tests, a central Prometheus, a shop's
+# agent, targets, an Alertmanager and the overview console.
 install(FILES ${PIZARRA_PACKAGING_DIR}/prometheus/pizarra-alerts.yml
+              ${PIZARRA_PACKAGING_DIR}/prometheus/pizarra-alerts.test.yml
               ${PIZARRA_PACKAGING_DIR}/prometheus/prometheus.yml
+              ${PIZARRA_PACKAGING_DIR}/prometheus/prometheus-agent.yml
+              ${PIZARRA_PACKAGING_DIR}/prometheus/targets.example.yml
+              ${PIZARRA_PACKAGING_DIR}/prometheus/alertmanager.yml
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/pizarra/prometheus)
+install(FILES ${PIZARRA_PACKAGING_DIR}/prometheus/consoles/pizarra.html
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/pizarra/prometheus/consoles)
 
 set(PIZARRA_PACKAGE_MAINTAINER "Pizarra developers <pizarra@example.invalid>" CACHE STRING
     "Maintainer field of the Debian package")

@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs every Debian 12 package that the build, the tests, the benchmarks, the demo and the
-# Debian package need (prometheus: promtool and a real server for the status endpoint tests;
+# Debian package need (libmicrohttpd-dev: the status endpoint's HTTP server, whose limits on
+# memory, connections and time hold against hostile peers; prometheus: promtool and a real server
+# for the status endpoint tests, the agent mode and the receiver of its samples among them;
+# prometheus-alertmanager: the alerts of the shipped rules delivered in the tests, and amtool to
+# check the shipped alertmanager.yml;
 # dbus-daemon: a private bus for the screen-saver test; dpkg-dev: the package's
 # dependencies (with file); systemd and desktop-file-utils: the unit and desktop entries are checked;
 # help2man: the manual pages; lintian: the package is checked by Debian's own checker;
@@ -21,13 +25,13 @@ apt-get install -y --no-install-recommends \
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates \
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml-workerscript \
   qml6-module-qttest qt6-image-formats-plugins \
-  nlohmann-json3-dev libcpp-httplib-dev libssl-dev openssl \
+  nlohmann-json3-dev libcpp-httplib-dev libmicrohttpd-dev libssl-dev openssl \
   libbenchmark-dev zlib1g-dev libsystemd-dev \
   clang-14 libclang-rt-14-dev llvm-14 stress-ng \
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core fonts-noto-color-emoji fonts-symbola \
   dbus-daemon dpkg-dev file systemd desktop-file-utils help2man lintian \
   libxcb1-dev libxcb-screensaver0-dev libxcb-dpms0-dev openbox \
-  prometheus ansible-core ansible-lint
+  prometheus prometheus-alertmanager ansible-core ansible-lint
 
 # The arm64 cross build (cmake --preset linux-arm64) and its emulated tests: Debian's cross
 # compiler, the arm64 libraries from multiarch (the amd64 Qt stays the host's: its moc, rcc,
@@ -47,6 +51,6 @@ if [ "${1:-}" != --no-arm64 ]; then
     qml6-module-qtquick:arm64 qml6-module-qtquick-controls:arm64 \
     qml6-module-qtquick-templates:arm64 qml6-module-qtquick-layouts:arm64 \
     qml6-module-qtquick-window:arm64 \
-    libcpp-httplib-dev:arm64 libssl-dev:arm64 zlib1g-dev:arm64 libsystemd-dev:arm64 \
+    libcpp-httplib-dev:arm64 libmicrohttpd-dev:arm64 libssl-dev:arm64 zlib1g-dev:arm64 libsystemd-dev:arm64 \
     libxcb1-dev:arm64 libxcb-screensaver0-dev:arm64 libxcb-dpms0-dev:arm64
 fi

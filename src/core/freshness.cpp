@@ -1,8 +1,14 @@
 #include "freshness.h"
 
+#include "periods.h"
+
 #include <algorithm>
 
 namespace pizarra {
+
+static_assert(std::find(DurationHistogram::kBounds.begin(), DurationHistogram::kBounds.end(),
+                        Periods{}.fetchDeadlineMs / 1000.0) != DurationHistogram::kBounds.end(),
+              "a fetch that ran into its deadline has a bucket of its own");
 
 const char* fetchOutcomeName(FetchOutcome outcome) {
     switch (outcome) {

@@ -36,7 +36,10 @@ struct FetchReport {
 // Fetch durations in cumulative buckets, the way a Prometheus histogram counts them.
 class DurationHistogram {
 public:
-    static constexpr std::array<double, 9> kBounds{0.05, 0.1, 0.25, 0.5, 1, 2.5, 5, 10, 30};
+    // Up to the fetch deadline (25 s) and past it: a fetch that ran into the deadline is told
+    // from a slow one.
+    static constexpr std::array<double, 12> kBounds{0.05, 0.1, 0.25, 0.5, 1,  2.5,
+                                                    5,    10,  15,   20,  25, 30};
 
     void add(double seconds);
     // Observations at or below kBounds[i].

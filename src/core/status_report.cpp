@@ -53,6 +53,12 @@ double seconds(qint64 ms) {
     return static_cast<double>(ms) / 1000.0;
 }
 
+// Every board a display can show, with what it knows so far (nothing before its first fetch).
+template <typename Each> void forEveryBoard(const StatusSnapshot& status, Each each) {
+    for (std::size_t b = 0; b < status.boards.size(); ++b)
+        each(b, status.boards[b].value_or(Freshness()));
+}
+
 template <typename Each> void forBoards(const StatusSnapshot& status, Each each) {
     for (std::size_t b = 0; b < status.boards.size(); ++b) {
         if (status.boards[b])
@@ -73,15 +79,30 @@ const char* screenName(Screen screen) {
     return i < kScreenNames.size() ? kScreenNames[i] : "animalitos";
 }
 
+bool screenShowsBoard(const QString& screen, std::size_t board) {
+    return board < kBoardNames.size() &&
+           (screen == QLatin1String(kBoardNames[board]) || screen == u"ambos");
+}
+
 QByteArray metricsText(const StatusSnapshot& status) {
     MetricsWriter w;
     w.family("pizarra_build_info", "gauge", "The running version of the board, as a label.");
     w.sample("pizarra_build_info{version=\"" + labelValue(status.version) + "\"}", "1");
 
+    w.family("pizarra_display_info", "gauge",
+             "Which shop and screen this display is, as its operator named it.");
+    w.sample("pizarra_display_info{name=\"" + labelValue(status.displayName) + "\"}", "1");
+
     w.family("pizarra_screen_shown", "gauge", "1 for the screen the display shows, 0 for others.");
     for (const char* screen : kScreenNames)
         w.sample(QByteArray("pizarra_screen_shown{screen=\"") + screen + "\"}",
                  status.screen == QLatin1String(screen) ? "1" : "0");
+
+    w.family("pizarra_board_shown", "gauge",
+             "1 for each board the screen shows or is about to show, 0 for others.");
+    for (std::size_t b = 0; b < kBoardNames.size(); ++b)
+        w.sample("pizarra_board_shown{" + boardLabel(b) + '}',
+                 screenShowsBoard(status.screen, b) ? "1" : "0");
 
     w.family("pizarra_signed_in", "gauge", "1 while the display is signed in.");
     w.sample("pizarra_signed_in", status.signedIn ? "1" : "0");
@@ -100,6 +121,15 @@ QByteArray metricsText(const StatusSnapshot& status) {
                  number(seconds(f.lastFailureMs().value_or(0))));
     });
 
+    w.family("pizarra_last_fetch_failure_info", "gauge",
+             "Why the last failed fetch of the board failed, as a label.");
+    forBoards(status, [&](std::size_t b, const Freshness& f) {
+        if (f.lastFailureMs())
+            w.sample("pizarra_last_fetch_failure_info{" + boardLabel(b) + ",reason=\"" +
+                         labelValue(f.lastFailureReason()) + "\"}",
+                     "1");
+    });
+
     w.family("pizarra_consecutive_failed_fetches", "gauge",
              "Fetches of the board that failed since its last fresh results.");
     forBoards(status, [&](std::size_t b, const Freshness& f) {
@@ -107,8 +137,10 @@ QByteArray metricsText(const StatusSnapshot& status) {
                  number(static_cast<quint64>(f.consecutiveFailures())));
     });
 
+    // Every outcome of every board from the start, at 0 until it happens: increase() then sees
+    // a new process's first failures.
     w.family("pizarra_fetches_total", "counter", "Fetches of the results, by board and outcome.");
-    forBoards(status, [&](std::size_t b, const Freshness& f) {
+    forEveryBoard(status, [&](std::size_t b, const Freshness& f) {
         for (int o = 0; o < kFetchOutcomeCount; ++o) {
             const auto outcome = static_cast<FetchOutcome>(o);
             w.sample("pizarra_fetches_total{" + boardLabel(b) + ",outcome=\"" +
@@ -119,7 +151,7 @@ QByteArray metricsText(const StatusSnapshot& status) {
 
     w.family("pizarra_fetch_duration_seconds", "histogram",
              "How long fetches of the results took, by board.");
-    forBoards(status, [&](std::size_t b, const Freshness& f) {
+    forEveryBoard(status, [&](std::size_t b, const Freshness& f) {
         const DurationHistogram& h = f.durations();
         for (std::size_t i = 0; i < DurationHistogram::kBounds.size(); ++i)
             w.sample("pizarra_fetch_duration_seconds_bucket{" + boardLabel(b) + ",le=\"" +
@@ -156,6 +188,7 @@ QByteArray metricsText(const StatusSnapshot& status) {
 QByteArray statusJson(const StatusSnapshot& status) {
     Json doc = Json::object();
     doc["version"] = toStd(status.version);
+    doc["displayName"] = toStd(status.displayName);
     doc["screen"] = status.screen.isEmpty() ? Json(nullptr) : Json(toStd(status.screen));
     doc["signedIn"] = status.signedIn;
     doc["now"] = isoTime(status.nowMs);

@@ -25,7 +25,8 @@ struct ProcessFigures {
 // no service URL.
 struct StatusSnapshot {
     QString version;
-    QString screen; // "inicio_sesion", "animalitos", "loteria", "ambos"; empty while starting
+    QString displayName; // which shop and screen this is, as its operator named it
+    QString screen;      // "inicio_sesion", "animalitos", "loteria", "ambos"; empty while starting
     bool signedIn = false;
     // Per board (BoardKind order); empty for a board that never fetched.
     std::array<std::optional<Freshness>, 2> boards;
@@ -40,6 +41,9 @@ inline constexpr std::array<const char*, 4> kScreenNames{"inicio_sesion", "anima
                                                          "ambos"};
 
 const char* screenName(Screen screen);
+// Whether the screen named (kScreenNames) shows the board, or is about to: the both-boards view
+// alternates between its two boards, so both count there; the sign-in form shows none.
+bool screenShowsBoard(const QString& screen, std::size_t board);
 
 // The Prometheus text exposition format (version 0.0.4).
 QByteArray metricsText(const StatusSnapshot& status);

@@ -5,11 +5,25 @@ namespace pizarra {
 namespace {
 // A day: a mark that waits longer says nothing a shop could act on.
 constexpr int kMaxStaleMarkMinutes = 24 * 60;
+// Enough for "Shop name, screen by the door"; a label value every scrape carries.
+constexpr int kMaxDisplayName = 64;
 } // namespace
+
+QString displayNameProblem(const QString& name) {
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("a display name cannot be empty");
+    if (name.size() > kMaxDisplayName)
+        return QStringLiteral("a display name has at most %1 characters").arg(kMaxDisplayName);
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control)
+            return QStringLiteral("a display name cannot hold a control character");
+    }
+    return {};
+}
 
 bool isWatchOption(const QString& option) {
     return option == u"--status-listen" || option == u"--status-token-file" ||
-           option == u"--stale-mark";
+           option == u"--stale-mark" || option == u"--display-name";
 }
 
 QString applyWatchOption(const QString& option, const QString& value, WatchOptions& options) {
@@ -28,6 +42,12 @@ QString applyWatchOption(const QString& option, const QString& value, WatchOptio
         options.statusTokenFile = value;
         return {};
     }
+    if (option == u"--display-name") {
+        if (const QString problem = displayNameProblem(value); !problem.isEmpty())
+            return QStringLiteral("--display-name: %1").arg(problem);
+        options.displayName = value.trimmed();
+        return {};
+    }
     bool number = false;
     const int minutes = value.toInt(&number);
     if (!number || minutes < 1 || minutes > kMaxStaleMarkMinutes)
@@ -43,6 +63,9 @@ void applyWatchEnvironment(WatchOptions& options) {
         options.statusListen = qEnvironmentVariable("PIZARRA_STATUS_LISTEN").trimmed();
     if (options.statusTokenFile.isEmpty())
         options.statusTokenFile = qEnvironmentVariable("PIZARRA_STATUS_TOKEN_FILE").trimmed();
+    // Checked where it is used: a bad name from the environment costs the name, not the board.
+    if (options.displayName.isEmpty())
+        options.displayName = qEnvironmentVariable("PIZARRA_DISPLAY_NAME").trimmed();
 }
 
 QString watchOptionsHelp() {
@@ -52,6 +75,8 @@ QString watchOptionsHelp() {
         "  --status-token-file FILE  bearer token for the status endpoint, a 0600 file;\n"
         "                        needed for any address but loopback\n"
         "                        (default from PIZARRA_STATUS_TOKEN_FILE)\n"
+        "  --display-name NAME   which shop and screen this is, in /status and /metrics\n"
+        "                        (default from PIZARRA_DISPLAY_NAME, else the host name)\n"
         "  --stale-mark MINUTES  show \"Actualizado HH:MM\" in the header once the results\n"
         "                        shown are that old (off by default)\n");
 }

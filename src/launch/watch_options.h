@@ -9,14 +9,19 @@ struct WatchOptions {
     QString statusListen;     // ADDR:PORT; empty: no status endpoint
     QString statusTokenFile;  // bearer token for the endpoint; needed off loopback
     int staleMarkMinutes = 0; // 0: no data-age mark
+    QString displayName;      // which shop and screen this is; empty: the host name
 };
+
+// Why a display name cannot be used (empty, longer than 64 characters, a control character in
+// it), or an empty text.
+QString displayNameProblem(const QString& name);
 
 // True for the options handled here.
 bool isWatchOption(const QString& option);
 // Takes one of them with its value; returns why the value is refused, or an empty text.
 QString applyWatchOption(const QString& option, const QString& value, WatchOptions& options);
 // The endpoint's settings from the environment (the unit's environment file) where the command
-// line gave none: PIZARRA_STATUS_LISTEN and PIZARRA_STATUS_TOKEN_FILE.
+// line gave none: PIZARRA_STATUS_LISTEN, PIZARRA_STATUS_TOKEN_FILE and PIZARRA_DISPLAY_NAME.
 void applyWatchEnvironment(WatchOptions& options);
 
 QString watchOptionsHelp();

@@ -19,7 +19,8 @@ namespace {
 constexpr auto kGrabWait = std::chrono::seconds(8);
 } // namespace
 
-StatusSource::StatusSource(AppRoot& root, QQuickWindow& window) : m_root(root), m_window(&window) {
+StatusSource::StatusSource(AppRoot& root, QQuickWindow& window, QString displayName)
+    : m_root(root), m_displayName(std::move(displayName)), m_window(&window) {
     connect(&root, &AppRoot::fetchRecorded, this, &StatusSource::publish);
     connect(&root.navigator(), &Navigator::shownChanged, this, &StatusSource::publish);
     // Counted where the frame is swapped (the render thread under OpenGL): no extra frame is
@@ -37,6 +38,7 @@ StatusSource::~StatusSource() {
 void StatusSource::publish() {
     StatusSnapshot s;
     s.version = QString::fromLatin1(kVersion);
+    s.displayName = m_displayName;
     if (const auto shown = m_root.navigator().shown())
         s.screen = QString::fromLatin1(screenName(*shown));
     s.signedIn = m_root.settings().verLogueo().value_or(false);

@@ -22,8 +22,9 @@ namespace pizarra {
 class StatusSource : public QObject {
     Q_OBJECT
 public:
-    // Made on the GUI thread; root and window outlive it.
-    StatusSource(AppRoot& root, QQuickWindow& window);
+    // Made on the GUI thread; root and window outlive it. displayName: which shop and screen
+    // this is, as the operator named it.
+    StatusSource(AppRoot& root, QQuickWindow& window, QString displayName);
     ~StatusSource() override;
 
     // Any thread: the last published state, with the frame count, the clock and the process's
@@ -42,6 +43,7 @@ private:
     QByteArray grabOnGuiThread() const;
 
     AppRoot& m_root;
+    const QString m_displayName;
     QPointer<QQuickWindow> m_window;
     std::atomic<quint64> m_frames{0};
 

@@ -3,9 +3,19 @@
 #include "app_root.h"
 #include "listen_address.h"
 #include "log_categories.h"
-#include "status_endpoint.h"
 #include "status_source.h"
 #include "status_token.h"
+
+#include <QSysInfo>
+
+#ifdef PIZARRA_HAVE_STATUS_ENDPOINT
+#include "status_endpoint.h"
+#else
+namespace pizarra {
+// This build has no HTTP server: no endpoint is ever made, and a watch holds none.
+class StatusEndpoint {};
+} // namespace pizarra
+#endif
 
 namespace pizarra {
 
@@ -42,7 +52,24 @@ std::unique_ptr<StatusWatch> startStatusWatch(const WatchOptions& options, AppRo
                "(--status-token-file, or PIZARRA_STATUS_TOKEN_FILE in the environment file)";
         return nullptr;
     }
-    auto source = std::make_unique<StatusSource>(root, window);
+#ifndef PIZARRA_HAVE_STATUS_ENDPOINT
+    qCWarning(lcStatus).noquote() << "status endpoint off: this build has no HTTP server for it "
+                                     "(it was built without libmicrohttpd)";
+    Q_UNUSED(root);
+    Q_UNUSED(window);
+    Q_UNUSED(token);
+    return nullptr;
+#else
+    QString name = options.displayName;
+    if (const QString problem = displayNameProblem(name); !name.isEmpty() && !problem.isEmpty()) {
+        qCWarning(lcStatus).noquote()
+            << "display name from PIZARRA_DISPLAY_NAME not used:" << problem
+            << "(the host name is used instead)";
+        name.clear();
+    }
+    if (name.isEmpty())
+        name = QSysInfo::machineHostName();
+    auto source = std::make_unique<StatusSource>(root, window, name);
     auto endpoint = std::make_unique<StatusEndpoint>(*source, token);
     if (!endpoint->start(*address, &error)) {
         qCWarning(lcStatus).noquote() << "status endpoint off:" << error;
@@ -51,6 +78,7 @@ std::unique_ptr<StatusWatch> startStatusWatch(const WatchOptions& options, AppRo
     qCInfo(lcStatus).noquote() << "status endpoint at" << options.statusListen
                                << (token.isEmpty() ? "(no token)" : "(bearer token required)");
     return std::make_unique<StatusWatch>(std::move(source), std::move(endpoint));
+#endif
 }
 
 } // namespace pizarra

@@ -79,13 +79,19 @@ private slots:
     void histogram_data() {
         QTest::addColumn<QList<double>>("durations");
         QTest::addColumn<QList<quint64>>("cumulative"); // one per bound
-        QTest::newRow("empty") << QList<double>{} << QList<quint64>{0, 0, 0, 0, 0, 0, 0, 0, 0};
+        // Bounds: 0.05 0.1 0.25 0.5 1 2.5 5 10 15 20 25 30
+        QTest::newRow("empty") << QList<double>{}
+                               << QList<quint64>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
         QTest::newRow("a bound is inside its own bucket")
-            << QList<double>{0.05, 0.1, 1} << QList<quint64>{1, 2, 2, 2, 3, 3, 3, 3, 3};
+            << QList<double>{0.05, 0.1, 1} << QList<quint64>{1, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3};
         QTest::newRow("beyond the last bound counts only in the total")
-            << QList<double>{45, 0.3} << QList<quint64>{0, 0, 0, 1, 1, 1, 1, 1, 1};
+            << QList<double>{45, 0.3} << QList<quint64>{0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1};
         QTest::newRow("a negative duration is an instant")
-            << QList<double>{-2} << QList<quint64>{1, 1, 1, 1, 1, 1, 1, 1, 1};
+            << QList<double>{-2} << QList<quint64>{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+        // A fetch cut at the 25 s deadline is told from a slow one that made it.
+        QTest::newRow("slow, at the deadline, past it")
+            << QList<double>{12, 19.5, 25, 25.2}
+            << QList<quint64>{0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4};
     }
     void histogram() {
         QFETCH(QList<double>, durations);

@@ -13,6 +13,7 @@ namespace {
 StatusSnapshot sample() {
     StatusSnapshot s;
     s.version = QStringLiteral("1.4.0");
+    s.displayName = QStringLiteral("Tienda Centro");
     s.screen = QStringLiteral("animalitos");
     s.signedIn = true;
     Freshness f;
@@ -67,6 +68,16 @@ private slots:
         QTest::newRow("cpu") << QByteArray("process_cpu_seconds_total 12.5");
         QTest::newRow("start time") << QByteArray("process_start_time_seconds 1699999000.25");
         QTest::newRow("open fds") << QByteArray("process_open_fds 31");
+        QTest::newRow("display info")
+            << QByteArray("pizarra_display_info{name=\"Tienda Centro\"} 1");
+        QTest::newRow("board shown") << QByteArray("pizarra_board_shown{board=\"animalitos\"} 1");
+        QTest::newRow("board not shown") << QByteArray("pizarra_board_shown{board=\"loteria\"} 0");
+        QTest::newRow("last failure reason") << QByteArray(
+            "pizarra_last_fetch_failure_info{board=\"animalitos\",reason=\"status 503\"} 1");
+        QTest::newRow("bucket at the fetch deadline") << QByteArray(
+            "pizarra_fetch_duration_seconds_bucket{board=\"animalitos\",le=\"25\"} 3");
+        QTest::newRow("bucket between slow and the deadline") << QByteArray(
+            "pizarra_fetch_duration_seconds_bucket{board=\"animalitos\",le=\"15\"} 3");
         QTest::newRow("typed counter") << QByteArray("# TYPE pizarra_fetches_total counter");
         QTest::newRow("typed histogram")
             << QByteArray("# TYPE pizarra_fetch_duration_seconds histogram");
@@ -77,10 +88,54 @@ private slots:
         QVERIFY2(lines.contains(line), line.constData());
     }
 
-    void aBoardThatNeverFetchedHasNoSeries() {
+    // A board that never fetched has its counters at 0 from the start (so that increase()
+    // sees a new process's first failures) but no timestamps, reason or failure count.
+    void aBoardThatNeverFetchedHasZeroCounters() {
         const QByteArray text = metricsText(sample());
-        QVERIFY(!text.contains("board=\"loteria\""));
+        const QList<QByteArray> lines = text.split('\n');
+        for (int o = 0; o < kFetchOutcomeCount; ++o) {
+            const QByteArray line =
+                QByteArray("pizarra_fetches_total{board=\"loteria\",outcome=\"") +
+                fetchOutcomeName(static_cast<FetchOutcome>(o)) + "\"} 0";
+            QVERIFY2(lines.contains(line), line.constData());
+        }
+        QVERIFY(lines.contains("pizarra_fetch_duration_seconds_count{board=\"loteria\"} 0"));
+        QVERIFY(lines.contains(
+            "pizarra_fetch_duration_seconds_bucket{board=\"loteria\",le=\"+Inf\"} 0"));
+        for (const char* family :
+             {"pizarra_last_fresh_results_timestamp_seconds{board=\"loteria\"}",
+              "pizarra_last_failed_fetch_timestamp_seconds{board=\"loteria\"}",
+              "pizarra_consecutive_failed_fetches{board=\"loteria\"}",
+              "pizarra_last_fetch_failure_info{board=\"loteria\""})
+            QVERIFY2(!text.contains(family), family);
         QVERIFY(text.endsWith('\n'));
+    }
+
+    // The boards a screen shows or is about to show: both in the both-boards view.
+    void boardsShown_data() {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<bool>("animalitos");
+        QTest::addColumn<bool>("loteria");
+        QTest::newRow("animalitos") << "animalitos" << true << false;
+        QTest::newRow("loteria") << "loteria" << false << true;
+        QTest::newRow("both boards") << "ambos" << true << true;
+        QTest::newRow("sign-in form") << "inicio_sesion" << false << false;
+        QTest::newRow("starting") << "" << false << false;
+    }
+    void boardsShown() {
+        QFETCH(QString, screen);
+        QFETCH(bool, animalitos);
+        QFETCH(bool, loteria);
+        QCOMPARE(screenShowsBoard(screen, 0), animalitos);
+        QCOMPARE(screenShowsBoard(screen, 1), loteria);
+        QVERIFY(!screenShowsBoard(screen, 2));
+        StatusSnapshot s;
+        s.screen = screen;
+        const QList<QByteArray> lines = metricsText(s).split('\n');
+        QVERIFY(lines.contains(QByteArray("pizarra_board_shown{board=\"animalitos\"} ") +
+                               (animalitos ? "1" : "0")));
+        QVERIFY(lines.contains(QByteArray("pizarra_board_shown{board=\"loteria\"} ") +
+                               (loteria ? "1" : "0")));
     }
 
     void labelValuesAreEscaped() {
@@ -93,6 +148,7 @@ private slots:
     void statusDocument() {
         const auto doc = nlohmann::json::parse(statusJson(sample()).toStdString());
         QCOMPARE(doc["screen"], "animalitos");
+        QCOMPARE(doc["displayName"], "Tienda Centro");
         QCOMPARE(doc["signedIn"], true);
         QCOMPARE(doc["now"], "2023-11-14T22:14:50Z");
         const auto& board = doc["boards"]["animalitos"];

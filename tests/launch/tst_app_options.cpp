@@ -196,8 +196,9 @@ void TstAppOptions::refused() {
 void TstAppOptions::helpNamesEveryOption() {
     const QString help = appOptionsHelp();
     QVERIFY(help.startsWith(u"Usage: pizarra"));
-    for (const char* option : {"--service-url", "--demo", "--screenshot", "--size", "--after",
-                               "--fullscreen", "--renderer", "--help", "--version"})
+    for (const char* option :
+         {"--service-url", "--demo", "--screenshot", "--size", "--after", "--fullscreen",
+          "--renderer", "--status-listen", "--display-name", "--stale-mark", "--help", "--version"})
         QVERIFY2(help.contains(QLatin1String(option)), option);
 }
 

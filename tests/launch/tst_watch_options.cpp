@@ -19,30 +19,43 @@ private slots:
         QTest::addColumn<QString>("listen"); // expected, when accepted
         QTest::addColumn<int>("staleMinutes");
         QTest::addColumn<QString>("error"); // part of the refusal; empty: accepted
-        QTest::newRow("none") << QStringList{} << QString() << 0 << QString();
+        QTest::addColumn<QString>("name");
+        QTest::newRow("none") << QStringList{} << QString() << 0 << QString() << QString();
         QTest::newRow("listen") << QStringList{"--status-listen", "127.0.0.1:9464"}
-                                << "127.0.0.1:9464" << 0 << QString();
-        QTest::newRow("listen inline")
-            << QStringList{"--status-listen=[::1]:9464"} << "[::1]:9464" << 0 << QString();
+                                << "127.0.0.1:9464" << 0 << QString() << QString();
+        QTest::newRow("listen inline") << QStringList{"--status-listen=[::1]:9464"} << "[::1]:9464"
+                                       << 0 << QString() << QString();
         // A bad address is the endpoint's problem, told when it starts, not the board's.
-        QTest::newRow("listen to anything is taken")
-            << QStringList{"--status-listen", "nowhere"} << "nowhere" << 0 << QString();
+        QTest::newRow("listen to anything is taken") << QStringList{"--status-listen", "nowhere"}
+                                                     << "nowhere" << 0 << QString() << QString();
         QTest::newRow("listen without value")
-            << QStringList{"--status-listen"} << QString() << 0 << "--status-listen";
+            << QStringList{"--status-listen"} << QString() << 0 << "--status-listen" << QString();
         QTest::newRow("stale mark")
-            << QStringList{"--stale-mark", "10"} << QString() << 10 << QString();
+            << QStringList{"--stale-mark", "10"} << QString() << 10 << QString() << QString();
         QTest::newRow("stale mark zero")
-            << QStringList{"--stale-mark", "0"} << QString() << 0 << "--stale-mark";
+            << QStringList{"--stale-mark", "0"} << QString() << 0 << "--stale-mark" << QString();
         QTest::newRow("stale mark beyond a day")
-            << QStringList{"--stale-mark", "1441"} << QString() << 0 << "1441";
+            << QStringList{"--stale-mark", "1441"} << QString() << 0 << "1441" << QString();
         QTest::newRow("stale mark not a number")
-            << QStringList{"--stale-mark", "5m"} << QString() << 0 << "5m";
+            << QStringList{"--stale-mark", "5m"} << QString() << 0 << "5m" << QString();
+        QTest::newRow("display name") << QStringList{"--display-name", " Tienda Centro, caja 2 "}
+                                      << QString() << 0 << QString() << "Tienda Centro, caja 2";
+        QTest::newRow("display name with accents")
+            << QStringList{"--display-name=Panadería Ñandú"} << QString() << 0 << QString()
+            << "Panadería Ñandú";
+        QTest::newRow("display name empty")
+            << QStringList{"--display-name", "  "} << QString() << 0 << "empty" << QString();
+        QTest::newRow("display name too long") << QStringList{"--display-name", QString(65, u'x')}
+                                               << QString() << 0 << "64" << QString();
+        QTest::newRow("display name with a newline")
+            << QStringList{"--display-name", "a\nb"} << QString() << 0 << "control" << QString();
     }
     void options() {
         QFETCH(QStringList, arguments);
         QFETCH(QString, listen);
         QFETCH(int, staleMinutes);
         QFETCH(QString, error);
+        QFETCH(QString, name);
         const OptionsOutcome parsed = parseAppOptions(QStringList{"pizarra", "--demo"} + arguments);
         if (!error.isEmpty()) {
             QVERIFY2(parsed.error.contains(error), qPrintable(parsed.error));
@@ -51,21 +64,25 @@ private slots:
         QCOMPARE(parsed.error, QString());
         QCOMPARE(parsed.options.watch.statusListen, listen);
         QCOMPARE(parsed.options.watch.staleMarkMinutes, staleMinutes);
+        QCOMPARE(parsed.options.watch.displayName, name);
     }
 
     void environmentFillsWhatTheCommandLineLeft() {
         qputenv("PIZARRA_STATUS_LISTEN", " 127.0.0.1:9464 ");
         qputenv("PIZARRA_STATUS_TOKEN_FILE", "/etc/token");
+        qputenv("PIZARRA_DISPLAY_NAME", "Tienda Norte");
         WatchOptions fromEnvironment;
         applyWatchEnvironment(fromEnvironment);
         QCOMPARE(fromEnvironment.statusListen, QStringLiteral("127.0.0.1:9464"));
         QCOMPARE(fromEnvironment.statusTokenFile, QStringLiteral("/etc/token"));
+        QCOMPARE(fromEnvironment.displayName, QStringLiteral("Tienda Norte"));
         WatchOptions given;
         given.statusListen = QStringLiteral("127.0.0.1:1234");
         applyWatchEnvironment(given);
         QCOMPARE(given.statusListen, QStringLiteral("127.0.0.1:1234"));
         qunsetenv("PIZARRA_STATUS_LISTEN");
         qunsetenv("PIZARRA_STATUS_TOKEN_FILE");
+        qunsetenv("PIZARRA_DISPLAY_NAME");
     }
 
     void addresses_data() {

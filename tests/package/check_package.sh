@@ -71,7 +71,12 @@ expected=(
   ./usr/share/man/man1/pizarra.1.gz
   ./usr/share/doc/pizarra/service.env.example
   ./usr/share/doc/pizarra/prometheus/pizarra-alerts.yml
+  ./usr/share/doc/pizarra/prometheus/pizarra-alerts.test.yml
   ./usr/share/doc/pizarra/prometheus/prometheus.yml
+  ./usr/share/doc/pizarra/prometheus/prometheus-agent.yml
+  ./usr/share/doc/pizarra/prometheus/targets.example.yml
+  ./usr/share/doc/pizarra/prometheus/alertmanager.yml
+  ./usr/share/doc/pizarra/prometheus/consoles/pizarra.html
   ./usr/share/icons/hicolor/256x256/apps/pizarra.png
   ./usr/share/pizarra/autostart/pizarra.desktop
 )

@@ -55,7 +55,8 @@ class TstPrometheus : public QObject {
     Q_OBJECT
 private slots:
     void promtoolAcceptsTheMetrics();
-    void alertRules();
+    void shippedFilesPassTheirChecks_data();
+    void shippedFilesPassTheirChecks();
     void realPrometheusScrapes();
 };
 
@@ -74,17 +75,77 @@ void TstPrometheus::promtoolAcceptsTheMetrics() {
     QVERIFY2(check.exitCode == 0 && check.output.trimmed().isEmpty(), qPrintable(check.output));
 }
 
-void TstPrometheus::alertRules() {
-    const QString promtool = tool("promtool");
-    if (promtool.isEmpty())
-        QSKIP("promtool is not installed (Debian package prometheus)");
-    const ToolRun check =
-        runTool(promtool, {"check", "rules", kRulesDir + QStringLiteral("/pizarra-alerts.yml")});
-    QVERIFY2(check.exitCode == 0, qPrintable(check.output));
+void TstPrometheus::shippedFilesPassTheirChecks_data() {
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments"); // files relative to the shipped folder
+    QTest::addColumn<QString>("success");       // what the tool says when all is well
+    // The shipped examples name files under /etc/prometheus: their syntax here, the whole of
+    // them (the rules file they load among it) in the copy below.
+    QTest::newRow("prometheus.yml")
+        << "promtool" << QStringList{"check", "config", "--syntax-only", "prometheus.yml"}
+        << "SUCCESS";
+    QTest::newRow("prometheus-agent.yml")
+        << "promtool"
+        << QStringList{"check", "config", "--syntax-only", "--agent", "prometheus-agent.yml"}
+        << "SUCCESS";
+    QTest::newRow("prometheus.yml with its files")
+        << "promtool" << QStringList{"check", "config", "@central"} << "SUCCESS: 1 rule files";
+    // (file_sd targets are read by that check too: targets.example.yml is the one it reads.)
+    QTest::newRow("pizarra-alerts.yml")
+        << "promtool" << QStringList{"check", "rules", "pizarra-alerts.yml"}
+        << "SUCCESS: 5 rules found";
     // Each alert fires, and stays silent, on the series of the test file.
-    const ToolRun test = runTool(
-        promtool, {"test", "rules", kRulesDir + QStringLiteral("/pizarra-alerts.test.yml")});
-    QVERIFY2(test.exitCode == 0 && test.output.contains(u"SUCCESS"), qPrintable(test.output));
+    QTest::newRow("pizarra-alerts.test.yml")
+        << "promtool" << QStringList{"test", "rules", "pizarra-alerts.test.yml"} << "SUCCESS";
+    QTest::newRow("alertmanager.yml")
+        << "amtool" << QStringList{"check-config", "alertmanager.yml"} << "SUCCESS";
+}
+
+void TstPrometheus::shippedFilesPassTheirChecks() {
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, success);
+    const QString path = tool(qPrintable(program));
+    if (path.isEmpty())
+        QSKIP(qPrintable(program + QStringLiteral(" is not installed (Debian packages prometheus, "
+                                                  "prometheus-alertmanager)")));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    if (arguments.last() == u"@central") {
+        // The shipped configuration with its /etc files put here.
+        QFile shipped(kRulesDir + QStringLiteral("/prometheus.yml"));
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        QByteArray text = shipped.readAll();
+        QFile token(dir.filePath(QStringLiteral("token")));
+        QVERIFY(token.open(QIODevice::WriteOnly));
+        token.write("0123456789abcdef0123\n");
+        token.close();
+        for (const auto& [from, to] :
+             {std::pair{QStringLiteral("/etc/prometheus/pizarra-alerts.yml"),
+                        kRulesDir + QStringLiteral("/pizarra-alerts.yml")},
+              std::pair{QStringLiteral("/etc/prometheus/pizarra-token"), token.fileName()},
+              std::pair{QStringLiteral("/etc/prometheus/pizarra-targets/*.yml"),
+                        kRulesDir + QStringLiteral("/targets.example.yml")}}) {
+            QVERIFY2(text.contains(from.toUtf8()), qPrintable(from));
+            text.replace(from.toUtf8(), to.toUtf8());
+        }
+        QFile copy(dir.filePath(QStringLiteral("prometheus.yml")));
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+        copy.write(text);
+        arguments.last() = copy.fileName();
+    }
+    QProcess process;
+    process.setWorkingDirectory(kRulesDir);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(path, arguments);
+    QVERIFY(process.waitForStarted(30'000));
+    if (!process.waitForFinished(120'000))
+        process.kill();
+    const QString output = QString::fromLocal8Bit(process.readAll());
+    qInfo().noquote() << program << arguments.join(u' ') << "\n" << output.trimmed();
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+             qPrintable(output));
+    QVERIFY2(output.contains(success), qPrintable(output));
 }
 
 void TstPrometheus::realPrometheusScrapes() {

@@ -1,0 +1,304 @@
+// The status endpoint of the real binary under the attacks it must hold against: a flood of
+// headers (memory stays bounded, the token is not needed to be refused), a thousand connections
+// that trickle their request from another address (a scrape is still answered, and they are cut),
+// the Bearer scheme in any case, and requests pipelined on one connection. Loopback only; every
+// loop is bounded.
+
+#include "raw_peer.h"
+#include "support_status.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QtTest>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using namespace e2e;
+
+namespace {
+
+const QByteArray kToken = "0f1e2d3c4b5a69788796a5b4c3d2e1f0";
+
+QString writeToken(const Device& device) {
+    const QString path = device.path(QStringLiteral("status-token"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(kToken + '\n');
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    return path;
+}
+
+QStringList boardArguments(quint16 port, const QString& tokenFile = {}) {
+    QStringList arguments{"--demo", "--size", "640x360", "--status-listen",
+                          QStringLiteral("127.0.0.1:%1").arg(port)};
+    if (!tokenFile.isEmpty())
+        arguments << "--status-token-file" << tokenFile;
+    return arguments;
+}
+
+Answer getWithAuthorization(quint16 port, const char* path, const std::string& authorization) {
+    httplib::Client client("127.0.0.1", port);
+    client.set_connection_timeout(5, 0);
+    client.set_read_timeout(30, 0);
+    const auto res = client.Get(path, {{"Authorization", authorization}});
+    Answer a;
+    if (res) {
+        a.status = res->status;
+        a.body = res->body;
+    }
+    return a;
+}
+
+double megabytes(qint64 bytes) {
+    return double(bytes) / (1024.0 * 1024.0);
+}
+
+} // namespace
+
+class TstEndpointAttacks : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { raiseOpenFileLimit(); }
+    void headerFloodKeepsMemoryBounded();
+    void slowConnectionsLeaveScrapesAnswered();
+    void bearerSchemeInAnyCase();
+    void pipelinedRequestsAnswered();
+};
+
+void TstEndpointAttacks::headerFloodKeepsMemoryBounded() {
+    Device device;
+    const QString tokenFile = writeToken(device);
+    QVERIFY(!tokenFile.isEmpty());
+    const quint16 port = freePort();
+    QVERIFY(port);
+    RunningBoard board(device, boardArguments(port, tokenFile));
+    QVERIFY2(
+        board.waitFor([&] { return get(port, "/metrics", kToken.toStdString()).status == 200; }),
+        qPrintable(board.err()));
+
+    // Two connections, no token, each trying to send three million headers, as in the attack
+    // that took the earlier server past a gigabyte.
+    constexpr int kFlooders = 2;
+    constexpr qint64 kHeadersEach = 3'000'000;
+    QByteArray block;
+    for (int i = 0; i < 2000; ++i)
+        block += "X-Flood-" + QByteArray::number(i) + ": 0123456789abcdef0123456789\r\n";
+    const qint64 blocksEach = kHeadersEach / 2000;
+
+    // The board settled first: its first results drawn, its memory steady, so that what grows
+    // is the flood's.
+    QVERIFY2(board.waitFor([&] {
+        const Answer a = get(port, "/status", kToken.toStdString());
+        return a.body.find("\"lastFreshResults\": \"") != std::string::npos;
+    }),
+             qPrintable(board.err()));
+    const qint64 pid = board.pid();
+    qint64 baseline = residentBytes(pid);
+    for (const QDeadlineTimer settling(30'000); !settling.hasExpired();) {
+        QTest::qWait(500);
+        const qint64 now = residentBytes(pid);
+        const bool steady = std::abs(now - baseline) < 256 * 1024;
+        baseline = now;
+        if (steady)
+            break;
+    }
+    QVERIFY(baseline > 0);
+    std::atomic<bool> flooding{true};
+    std::atomic<qint64> peak{baseline};
+    std::thread sampler([&] {
+        while (flooding) {
+            peak = std::max(peak.load(), residentBytes(pid));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    std::vector<qint64> sent(kFlooders, 0);
+    std::vector<QByteArray> replies(kFlooders);
+    {
+        std::vector<std::thread> flooders;
+        for (int f = 0; f < kFlooders; ++f) {
+            flooders.emplace_back([&, f] {
+                RawPeer peer("127.0.0.2", port);
+                if (!peer.ok())
+                    return;
+                peer.send("GET /metrics HTTP/1.1\r\nHost: board\r\n");
+                for (qint64 b = 0; b < blocksEach && peer.send(block); ++b)
+                    sent[size_t(f)] += block.size();
+                replies[size_t(f)] = peer.receive(2000);
+            });
+        }
+        for (std::thread& t : flooders)
+            t.join();
+    }
+    // The RSS a moment later too: memory freed late would show there.
+    QTest::qWait(500);
+    peak = std::max(peak.load(), residentBytes(pid));
+    flooding = false;
+    sampler.join();
+
+    const qint64 growth = peak - baseline;
+    qInfo("header flood: %d connections, RSS %.1f MB before, peak growth %.2f MB; bytes taken "
+          "before each was cut: %.2f MB and %.2f MB; replies: \"%s\" / \"%s\"",
+          kFlooders, megabytes(baseline), megabytes(growth), megabytes(sent[0]), megabytes(sent[1]),
+          replies[0].left(40).simplified().constData(),
+          replies[1].left(40).simplified().constData());
+    QVERIFY2(growth < 16 * 1024 * 1024,
+             qPrintable(QStringLiteral("RSS grew by %1 MB").arg(megabytes(growth))));
+    // Each flood was refused long before its end (what was taken fits the sockets' buffers).
+    const qint64 whole = blocksEach * block.size();
+    for (int f = 0; f < kFlooders; ++f) {
+        QVERIFY2(
+            sent[size_t(f)] < whole / 4,
+            qPrintable(QStringLiteral("%1 of %2 bytes taken").arg(sent[size_t(f)]).arg(whole)));
+        QVERIFY2(replies[size_t(f)].isEmpty() || replies[size_t(f)].startsWith("HTTP/1.1 431"),
+                 replies[size_t(f)].left(200).constData());
+    }
+    QVERIFY(board.running());
+    QCOMPARE(get(port, "/metrics", kToken.toStdString()).status, 200);
+}
+
+void TstEndpointAttacks::slowConnectionsLeaveScrapesAnswered() {
+    Device device;
+    const quint16 port = freePort();
+    QVERIFY(port);
+    RunningBoard board(device, boardArguments(port));
+    QVERIFY2(board.waitFor([&] { return get(port, "/metrics").status == 200; }),
+             qPrintable(board.err()));
+
+    // A thousand connections from another address, each with a request begun and never ended.
+    constexpr int kSlow = 1000;
+    std::vector<std::unique_ptr<RawPeer>> slow;
+    for (int i = 0; i < kSlow; ++i) {
+        auto peer = std::make_unique<RawPeer>("127.0.0.2", port);
+        if (peer->ok())
+            peer->send("GET /metrics HTTP/1.1\r\nHost: board\r\nX-Slow: ");
+        slow.push_back(std::move(peer));
+    }
+    const auto opened = std::count_if(slow.begin(), slow.end(), [](auto& p) { return p->ok(); });
+    QCOMPARE(int(opened), kSlow);
+
+    // One more byte on each every two seconds, less than the idle limit, until told to stop.
+    std::mutex mutex; // the peers are the trickle's while it runs: looked at under this
+    std::condition_variable wake;
+    bool stop = false;
+    const auto stillOpen = [&] {
+        const std::lock_guard lock(mutex);
+        return int(
+            std::count_if(slow.begin(), slow.end(), [](auto& p) { return !p->closedByServer(); }));
+    };
+    std::thread trickle([&] {
+        std::unique_lock lock(mutex);
+        while (!wake.wait_for(lock, std::chrono::seconds(2), [&] { return stop; })) {
+            for (auto& peer : slow) {
+                if (!peer->closedByServer())
+                    peer->send("x");
+            }
+        }
+    });
+    const auto stopTrickle = qScopeGuard([&] {
+        {
+            const std::lock_guard lock(mutex);
+            stop = true;
+        }
+        wake.notify_all();
+        trickle.join();
+    });
+
+    // Scrapes from 127.0.0.1 meanwhile: each answered (the deadline is only "at all").
+    QList<qint64> latencies;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const Answer a = get(port, "/metrics");
+        latencies << timer.elapsed();
+        QCOMPARE(a.status, 200);
+        QVERIFY(a.body.find("pizarra_signed_in 1") != std::string::npos);
+        QTest::qWait(200);
+    }
+    const int kept = stillOpen();
+    QString figures;
+    for (const qint64 ms : latencies)
+        figures += QStringLiteral(" %1").arg(ms);
+    qInfo("slow connections: %d opened from 127.0.0.2, %d still open at the server; scrapes "
+          "from 127.0.0.1 answered in (ms):%s",
+          kSlow, kept, qPrintable(figures));
+
+    // However they trickle, their requests are cut once the time for a request's headers is up.
+    QElapsedTimer cutting;
+    cutting.start();
+    const QDeadlineTimer deadline(120'000);
+    while (!deadline.hasExpired() && stillOpen() > 0)
+        QTest::qWait(250);
+    QCOMPARE(stillOpen(), 0);
+    qInfo("slow connections: all cut %lld ms after the scrapes", cutting.elapsed());
+    QCOMPARE(get(port, "/status").status, 200);
+    QVERIFY(board.running());
+}
+
+void TstEndpointAttacks::bearerSchemeInAnyCase() {
+    Device device;
+    const QString tokenFile = writeToken(device);
+    QVERIFY(!tokenFile.isEmpty());
+    const quint16 port = freePort();
+    QVERIFY(port);
+    RunningBoard board(device, boardArguments(port, tokenFile));
+    QVERIFY2(
+        board.waitFor([&] { return get(port, "/status", kToken.toStdString()).status == 200; }),
+        qPrintable(board.err()));
+    const std::string token = kToken.toStdString();
+    const struct {
+        std::string authorization;
+        int status;
+    } cases[] = {
+        {"Bearer " + token, 200},
+        {"bearer " + token, 200},
+        {"BEARER " + token, 200},
+        {"bEaReR " + token, 200},
+        {"Bearer  " + token, 200},
+        {"Basic " + token, 401},
+        {"Bearer" + token, 401},
+        {"Bearer " + token + "x", 401},
+        {"bearer " + token.substr(0, 16), 401},
+        {"Bearer", 401},
+    };
+    for (const auto& c : cases) {
+        const Answer a = getWithAuthorization(port, "/status", c.authorization);
+        QVERIFY2(a.status == c.status,
+                 qPrintable(QStringLiteral("\"%1\": %2")
+                                .arg(QString::fromStdString(c.authorization).left(12))
+                                .arg(a.status)));
+    }
+}
+
+void TstEndpointAttacks::pipelinedRequestsAnswered() {
+    Device device;
+    const quint16 port = freePort();
+    QVERIFY(port);
+    RunningBoard board(device, boardArguments(port));
+    QVERIFY2(board.waitFor([&] { return get(port, "/status").status == 200; }),
+             qPrintable(board.err()));
+    // Three requests in one write; each answered, in order.
+    RawPeer peer("127.0.0.1", port);
+    QVERIFY(peer.ok());
+    QVERIFY(peer.send("GET /status HTTP/1.1\r\nHost: board\r\n\r\n"
+                      "GET /metrics HTTP/1.1\r\nHost: board\r\n\r\n"
+                      "GET /nothing-here HTTP/1.1\r\nHost: board\r\nConnection: close\r\n\r\n"));
+    QByteArray replies;
+    const QDeadlineTimer deadline(60'000);
+    while (!deadline.hasExpired() && !peer.closedByServer())
+        replies += peer.receive(1000);
+    const qsizetype status = replies.indexOf("HTTP/1.1 200");
+    const qsizetype metrics = replies.indexOf("HTTP/1.1 200", status + 1);
+    const qsizetype missing = replies.indexOf("HTTP/1.1 404", metrics + 1);
+    QVERIFY2(status >= 0 && metrics > status && missing > metrics, replies.left(600).constData());
+    QVERIFY(replies.indexOf("\"signedIn\"") > status);
+    QVERIFY(replies.indexOf("# TYPE pizarra_signed_in gauge") > metrics);
+}
+
+QTEST_GUILESS_MAIN(TstEndpointAttacks)
+#include "tst_endpoint_attacks.moc"
