@@ -45,6 +45,13 @@ void BoardState::componentComplete() {
     build();
 }
 
+void BoardState::setValues(pizarra::BoardValues values) {
+    if (values == m_values.values)
+        return;
+    m_values.values = std::move(values);
+    emit valuesChanged();
+}
+
 void BoardState::startTimer() {
     Q_ASSERT(!m_timer); // written once per board
     m_timer = new QTimer(this);
