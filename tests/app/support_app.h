@@ -48,6 +48,8 @@ public:
     void closeWindow();
 
     QQuickWindow* window() const { return m_window; }
+    // The engine of the current launch; null before the first.
+    QQmlEngine* engine() const { return m_engine.get(); }
     QObject* stack() const;
     QString topScreen() const;
     QQuickItem* topItem() const;

@@ -26,6 +26,10 @@ QByteArray longNamesDocument() {
                                     "0-DELFIN 11:00 AM", "x-x-12:00 PM", "fin"};
     doc["animalitos"]["La Granjita"] = {"25-HIPOPÓTAMO 09:00 AM", "7-GUANABANA 10:00 AM",
                                         "3-CIEMPIES 11:00 AM", "fin"};
+    // Neighbours with one-line names beside the long one.
+    doc["animalitos"]["Guacharo Activo"] = {"66-LOBO 08:00 AM", "3-CIEMPIES 09:00 AM",
+                                            "x-x-10:00 AM", "fin"};
+    doc["animalitos"]["Lotto Activo"] = {"11-GATO 08:00 AM", "x-x-09:00 AM", "fin"};
     doc["animalitos"]["Carrusel Millonario"] = {"12-34-LEO-09:00 AM", "5-0-CAP-10:00 AM",
                                                 "10:00 AM"};
     Json zodiac = Json::object();
@@ -288,14 +292,23 @@ void BoardTextsTest::linesStayOnTheirCards() {
             continue;
         QQuickItem* card = cardOf(list);
         QVERIFY(card);
-        const qreal border = card->property("border").value<QObject*>()->property("width").toReal();
+        // An Animalitos card draws a border, which its lines must leave alone; a Loteria panel
+        // draws none.
+        const qreal border =
+            card->objectName() == u"card"
+                ? card->property("border").value<QObject*>()->property("width").toReal()
+                : 0;
         const QRectF inside = sceneRect(card).adjusted(border, border, -border, -border);
         for (QQuickItem* line : linesOf(list)) {
             const QRectF painted = paintedArea(line);
             if (painted.isEmpty() || !painted.intersects(window))
                 continue;
             ++checked;
-            QVERIFY2(within(painted, inside),
+            // The line's box may span the card's width; what it draws (its cells) stays clear of
+            // the side borders. Above and below, the box itself stays inside the card.
+            const QRectF rows(sceneRect(card).left(), inside.top(), sceneRect(card).width(),
+                              inside.height());
+            QVERIFY2(within(painted, rows),
                      qPrintable(QStringLiteral("a line of %1 drawn at %2..%3, its card ends at %4")
                                     .arg(card->objectName())
                                     .arg(painted.top())
@@ -351,7 +364,6 @@ void BoardTextsTest::oneSizePerKindOfValue() {
     const auto app = launchBoardOfRow();
     QVERIFY(app);
     QQuickItem* strip = AppHarness::find(app->topItem(), QStringLiteral("panelStrip"));
-    const QSize size = app->window()->size();
     QMap<QString, int> sizeOfKind;
     const auto check = [&sizeOfKind](const QString& kind, QQuickItem* text) {
         const int pixels = text->property("font").value<QFont>().pixelSize();

@@ -5,6 +5,8 @@
 
 #include <QMutex>
 #include <QPointer>
+#include <QQmlEngine>
+#include <QScopeGuard>
 #include <QTest>
 
 // A run through every screen, as a display lives it: the sign-in screen, its error dialog, the
@@ -14,8 +16,6 @@
 class QmlLogTest : public QObject {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
     void everyScreenRunsWithoutAQmlMessage();
 };
 
@@ -72,29 +72,40 @@ void goRound(QQuickItem* board) {
     QFAIL("the strip never came back to its start");
 }
 
+// Launches app at size, every warning of its engine kept (script errors, binding loops, failed
+// loads: whatever the engine reports, whether or not it also reaches the message handler).
+bool launchWatched(AppHarness& app, QSize size) {
+    if (!app.launch(size))
+        return false;
+    QObject::connect(app.engine(), &QQmlEngine::warnings, [](const QList<QQmlError>& errors) {
+        QMutexLocker lock(&linesMutex);
+        for (const QQmlError& error : errors)
+            engineLines().append(error.toString());
+    });
+    return true;
+}
+
+// The engine's lines since the test began, one per line; empty when there were none.
+QString engineLinesSoFar() {
+    QMutexLocker lock(&linesMutex);
+    return engineLines().join(u'\n');
+}
+
 } // namespace
 
-void QmlLogTest::init() {
+void QmlLogTest::everyScreenRunsWithoutAQmlMessage() {
     {
         QMutexLocker lock(&linesMutex);
         engineLines().clear();
     }
+    // Installed here, over the test framework's own handler, and put back at the end.
     previousHandler = qInstallMessageHandler(keepEngineLines);
-}
-
-void QmlLogTest::cleanup() {
-    qInstallMessageHandler(previousHandler);
-}
-
-void QmlLogTest::everyScreenRunsWithoutAQmlMessage() {
-    const auto noEngineLines = [] {
-        QMutexLocker lock(&linesMutex);
-        return engineLines().join(u'\n');
-    };
+    const auto restore = qScopeGuard([] { qInstallMessageHandler(previousHandler); });
+    const auto noEngineLines = [] { return engineLinesSoFar(); };
 
     // A new display: sign-in, a refused sign-in, the chooser, the Animalitos board.
     auto app = AppHarness::withTicksByHand();
-    QVERIFY(app->launch(QSize(1280, 720)));
+    QVERIFY(launchWatched(*app, QSize(1280, 720)));
     QVERIFY(app->waitForStack());
     QCOMPARE(app->topScreen(), QStringLiteral("InicioSesion"));
     QQuickItem* screen = app->topItem();
@@ -118,7 +129,7 @@ void QmlLogTest::everyScreenRunsWithoutAQmlMessage() {
 
     // The Loteria board, stored: it opens directly.
     app->store(QStringLiteral("selectedScreen2"), QStringLiteral("loteria"));
-    QVERIFY(app->launch(QSize(1024, 768)));
+    QVERIFY(launchWatched(*app, QSize(1024, 768)));
     QVERIFY(app->waitForStack());
     QCOMPARE(app->topScreen(), QStringLiteral("Loteria"));
     goRound(app->topItem());
@@ -126,7 +137,7 @@ void QmlLogTest::everyScreenRunsWithoutAQmlMessage() {
 
     // The both-boards view: Loteria, then Animalitos, then Loteria anew, each going round.
     app->store(QStringLiteral("selectedScreen2"), QStringLiteral("doble"));
-    QVERIFY(app->launch(QSize(1920, 1080)));
+    QVERIFY(launchWatched(*app, QSize(1920, 1080)));
     QVERIFY(app->waitForStack());
     QCOMPARE(app->topScreen(), QStringLiteral("LotteryResultsPage"));
     auto* alternation = app->topItem()->findChild<LotteryResultsPageState*>();
