@@ -16,6 +16,7 @@ Periods Periods::scaledDown(double divisor) const {
     p.fetchDeadlineMs = scaled(fetchDeadlineMs);
     p.accountDeadlineMs = scaled(accountDeadlineMs);
     p.arrivalWaitMs = scaled(arrivalWaitMs);
+    p.advertRetryMs = scaled(advertRetryMs);
     return p;
 }
 

@@ -14,6 +14,9 @@ struct Periods {
     // The both-boards view waits at most this long for the incoming board's first answer before
     // sliding it in: a slow service cannot hold the alternation.
     int arrivalWaitMs = 1'000;
+    // An advertising image that could not be had is not asked for again before this; each
+    // further failure waits twice as long (a list of 30 adverts comes round every 5 minutes).
+    int advertRetryMs = 600'000;
 
     // Every period divided by divisor (> 0; anything else leaves them as they are), at least 1 ms.
     Periods scaledDown(double divisor) const;

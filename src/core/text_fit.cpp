@@ -69,10 +69,18 @@ FittedText fitText(int specifiedPixels, int floorPixels, const TextBox& box,
 
 FittedText fitTogether(int specifiedPixels, int floorPixels, const TextBox& box,
                        const std::vector<TextLayouts>& layouts) {
+    std::vector<BoxedText> texts;
+    texts.reserve(layouts.size());
+    for (const TextLayouts& text : layouts)
+        texts.push_back({box, text});
+    return fitTogether(specifiedPixels, floorPixels, texts);
+}
+
+FittedText fitTogether(int specifiedPixels, int floorPixels, const std::vector<BoxedText>& texts) {
     FittedText shared{std::max(specifiedPixels, std::max(1, floorPixels)), 1, false, false};
     // Each text starts from the size the ones before it allowed: most fit at once.
-    for (const TextLayouts& text : layouts) {
-        const FittedText one = fitText(shared.pixels, floorPixels, box, text);
+    for (const BoxedText& text : texts) {
+        const FittedText one = fitText(shared.pixels, floorPixels, text.box, text.layouts);
         shared.pixels = one.pixels;
         shared.lines = std::max(shared.lines, one.lines);
         shared.tight = shared.tight || one.tight;

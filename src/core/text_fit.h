@@ -57,4 +57,14 @@ FittedText fitText(int specifiedPixels, int floorPixels, const TextBox& box,
 FittedText fitTogether(int specifiedPixels, int floorPixels, const TextBox& box,
                        const std::vector<TextLayouts>& layouts);
 
+// A text with the box it stands in.
+struct BoxedText {
+    TextBox box;
+    TextLayouts layouts;
+};
+
+// The same for texts in boxes of different sizes (the values of one kind across a board's panels,
+// some lines sharing their width among fewer cells): the largest size at which each fits its own.
+FittedText fitTogether(int specifiedPixels, int floorPixels, const std::vector<BoxedText>& texts);
+
 } // namespace pizarra

@@ -46,6 +46,16 @@ struct Flight {
     }
 };
 
+// Why a request that ran out of time failed, with what had come of its answer by then: a trickling
+// answer is told apart from a silent one.
+QString deadlineText(int deadlineMs, qint64 received) {
+    const QString got = received > 0 ? QStringLiteral("%1 bytes received").arg(received)
+                                     : QStringLiteral("nothing received");
+    return QStringLiteral("deadline: no complete answer within %1 ms (%2)")
+        .arg(deadlineMs)
+        .arg(got);
+}
+
 // Qt stops reading from the socket while this much is waiting to be read; with the body read
 // as it arrives, at most the cap plus this is ever held for one request.
 constexpr qint64 kReadBufferBytes = 64 * 1024;
@@ -221,7 +231,7 @@ void HttpClient::send(const QByteArray& verb, const QUrl& url, const QByteArray&
         connect(deadline, &QTimer::timeout, this, [giveUp, flight, deadlineMs] {
             if (flight->failure.isEmpty())
                 flight->deadlinePassed = true;
-            giveUp(QStringLiteral("deadline: no complete answer within %1 ms").arg(deadlineMs));
+            giveUp(deadlineText(deadlineMs, flight->received));
         });
         deadline->start(deadlineMs);
     }
@@ -277,9 +287,9 @@ void HttpClient::send(const QByteArray& verb, const QUrl& url, const QByteArray&
                     flight->tlsErrors.isEmpty() ? reply->errorString() : flight->tlsErrors);
                 result.failure = Failure::Tls;
             } else if (error == QNetworkReply::OperationCanceledError) {
-                // Qt's own transfer timeout, the only other source of a cancel.
-                result.error = QStringLiteral("deadline: nothing received for %1 ms")
-                                   .arg(reply->request().transferTimeout());
+                // Qt's own transfer timeout, the only other source of a cancel; it can come
+                // just before the deadline's timer even while bytes trickle in.
+                result.error = deadlineText(reply->request().transferTimeout(), flight->received);
                 result.failure = Failure::Deadline;
             } else if (outcome == ReplyOutcome::DecodingFailure) {
                 result.error = QStringLiteral("undecodable body: %1").arg(reply->errorString());

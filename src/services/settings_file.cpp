@@ -54,6 +54,9 @@ QString settingsTextFault(const QByteArray& bytes) {
 QString putDamagedFileAside(const QString& path, const QDateTime& now) {
     const QString aside =
         path + QStringLiteral(".damaged-") + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    // The copy may still hold the id that signs the display out: as private as the store, made so
+    // before it takes its new name (the rename keeps the mode).
+    makeFilePrivate(path);
     return QFile::rename(path, aside) ? aside : QString();
 }
 

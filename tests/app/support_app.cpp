@@ -3,6 +3,7 @@
 #include "app_setup.h"
 #include "periods.h"
 
+#include <QQmlListReference>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -162,6 +163,45 @@ QList<QQuickItem*> AppHarness::findAll(QQuickItem* root, const QString& objectNa
     for (QQuickItem* child : root->childItems())
         found += findAll(child, objectName);
     return found;
+}
+
+QList<QObject*> AppHarness::dialogsOf(QQuickItem* screen) {
+    QList<QObject*> out;
+    QQmlListReference list(screen, "dialogs");
+    for (qsizetype i = 0; i < list.count(); ++i)
+        out.append(list.at(i));
+    return out;
+}
+
+QQuickItem* AppHarness::popupItemOf(QObject* popup) {
+    auto* content = popup ? popup->property("contentItem").value<QQuickItem*>() : nullptr;
+    return content ? content->parentItem() : nullptr;
+}
+
+QObject* AppHarness::signInAndWaitForDialog(QQuickItem* screen, const QString& user,
+                                            const QString& password) {
+    auto* userField = screen->property("userField").value<QQuickItem*>();
+    auto* passwordField = screen->property("passwordField").value<QQuickItem*>();
+    auto* button = screen->property("signInButton").value<QQuickItem*>();
+    if (!userField || !passwordField || !button)
+        return nullptr;
+    for (const auto& [field, text] :
+         {std::pair{userField, user}, std::pair{passwordField, password}}) {
+        typeInto(field, QString()); // focus it
+        QTest::keyClick(screen->window(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(screen->window(), Qt::Key_Backspace);
+        typeInto(field, text);
+    }
+    click(button);
+    QObject* dialog = nullptr;
+    QTest::qWaitFor([&] {
+        const QList<QObject*> dialogs = dialogsOf(screen);
+        dialog = dialogs.size() == 1 && dialogs.constFirst()->property("opened").toBool()
+                     ? dialogs.constFirst()
+                     : nullptr;
+        return dialog != nullptr;
+    });
+    return dialog;
 }
 
 void AppHarness::click(QQuickItem* item) {

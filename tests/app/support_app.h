@@ -48,6 +48,8 @@ public:
     void closeWindow();
 
     QQuickWindow* window() const { return m_window; }
+    // The engine of the current launch; null before the first.
+    QQmlEngine* engine() const { return m_engine.get(); }
     QObject* stack() const;
     QString topScreen() const;
     QQuickItem* topItem() const;
@@ -68,6 +70,14 @@ public:
     bool settleFrame();
     // Every visual descendant of root (root included) with that name, in tree order.
     static QList<QQuickItem*> findAll(QQuickItem* root, const QString& objectName);
+    // The dialogs a screen shows (its "dialogs" list), and the item a popup draws in.
+    static QList<QObject*> dialogsOf(QQuickItem* screen);
+    static QQuickItem* popupItemOf(QObject* popup);
+    // On the sign-in screen: fills in user and password (replacing what the fields held), presses
+    // the button and waits for the dialog that opens (the error dialog or the board chooser);
+    // null when none opens.
+    static QObject* signInAndWaitForDialog(QQuickItem* screen, const QString& user,
+                                           const QString& password);
     static void click(QQuickItem* item);
     static void typeInto(QQuickItem* field, const QString& text);
 

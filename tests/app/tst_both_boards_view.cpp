@@ -1,11 +1,14 @@
 #include "support_app.h"
 
 #include "animalitos_state.h"
+#include "json.h"
 #include "loteria_state.h"
 #include "lottery_results_page_state.h"
 #include "periods.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QMutex>
 #include <QNetworkAccessManager>
 #include <QSet>
@@ -84,6 +87,7 @@ private slots:
     void logOutOutlivesItsBoard();
     void renderMidSlide();
     void boardsAndAdvertsShareOneNetworkManager();
+    void advertsFetchedOncePerUrl();
 
 private:
     bool launchView(QSize size = QSize(1280, 720));
@@ -350,6 +354,76 @@ void BothBoardsViewTest::boardsAndAdvertsShareOneNetworkManager() {
         QTRY_COMPARE(advert->property("status").toInt(), 1); // Image.Ready
     }
     QCOMPARE(census.count<QNetworkAccessManager>(), 1);
+}
+
+// The adverts of a list that mixes working pictures with failing ones (missing, an HTML page, junk,
+// a picture too large to decode), shown in turn by the Loteria board, then by the Animalitos board
+// that slides in, then by a new Loteria board: each working picture is fetched once, kept across
+// the alternation; each failing one is fetched once too, its later turns left blank without a
+// request while it waits its back-off (ten minutes, longer than this test).
+void BothBoardsViewTest::advertsFetchedOncePerUrl() {
+    ScriptedAnswer missing;
+    missing.status = 404;
+    missing.contentType = "text/html";
+    missing.body = "<html><body>Not found</body></html>";
+    m_app->service().script("/publicidad/missing.png", missing);
+    ScriptedAnswer page;
+    page.contentType = "text/html; charset=utf-8";
+    page.body = "<!doctype html><html><body>Oferta</body></html>";
+    m_app->service().script("/publicidad/page.png", page);
+    ScriptedAnswer junk;
+    junk.contentType = "image/png";
+    junk.body = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(4000, 'z');
+    m_app->service().script("/publicidad/junk.png", junk);
+    ScriptedAnswer huge;
+    huge.contentType = "image/png";
+    {
+        QImage image(6000, 6000, QImage::Format_Mono); // 36 megapixels: over the decoding cap
+        image.fill(0);
+        QBuffer buffer(&huge.body);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(image.save(&buffer, "PNG"));
+    }
+    m_app->service().script("/publicidad/huge.png", huge);
+    const QList<QByteArray> working{"/publicidad/1.png", "/publicidad/2.png", "/publicidad/3.png"};
+    const QList<QByteArray> failing{"/publicidad/missing.png", "/publicidad/page.png",
+                                    "/publicidad/junk.png", "/publicidad/huge.png"};
+    const QList<QByteArray> paths{working[0], failing[0], working[1], failing[1],
+                                  failing[2], working[2], failing[3]};
+    const QString base = m_app->service().baseUrl().toString();
+    pizarra::Json doc = pizarra::Json::parse(m_app->service().resultsDocument().toStdString());
+    doc["publicidad"] = pizarra::Json::array();
+    for (const QByteArray& path : paths)
+        doc["publicidad"].push_back((base + QString::fromLatin1(path)).toStdString());
+    m_app->service().script("/resultados/", answerWith(QByteArray::fromStdString(doc.dump())));
+    QVERIFY(launchView());
+
+    for (const char* name : {"loteriaPage", "animalitosPage", "loteriaPage"}) {
+        const char* other = qstrcmp(name, "loteriaPage") == 0 ? "animalitosPage" : "loteriaPage";
+        if (boardPage(other)) {
+            AppHarness::fire(alternation(), "alternationTimer");
+            QTRY_VERIFY(!boardPage(other));
+        }
+        QTRY_VERIFY(boardPage(name));
+        QQuickItem* board = boardPage(name);
+        auto* state = board->findChild<BoardState*>();
+        QQuickItem* advert = AppHarness::find(board, QStringLiteral("advert"));
+        QVERIFY(state && advert);
+        // Once round the list and back to its first picture.
+        for (qsizetype turn = 0; turn <= paths.size(); ++turn) {
+            const QByteArray path = paths[turn % paths.size()];
+            QTRY_COMPARE(state->bannerUrl(), base + QString::fromLatin1(path));
+            const int shown = working.contains(path) ? 1 : 3; // Image.Ready, or Image.Error
+            QTRY_COMPARE(advert->property("status").toInt(), shown);
+            QVERIFY(advert->isVisible());
+            AppHarness::fire(state, "advertisingTimer");
+        }
+    }
+    for (const QByteArray& path : paths)
+        QVERIFY2(m_app->requestsTo("GET", path).size() == 1,
+                 qPrintable(QStringLiteral("%1 fetched %2 times")
+                                .arg(QString::fromLatin1(path))
+                                .arg(m_app->requestsTo("GET", path).size())));
 }
 
 QTEST_MAIN(BothBoardsViewTest)

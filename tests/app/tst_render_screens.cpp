@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QImage>
 #include <QPointer>
-#include <QQmlListReference>
 #include <QSet>
 #include <QTest>
 
@@ -26,19 +25,6 @@ namespace {
 
 const QColor kBackground(0x77, 0x7D, 0xF2);
 const QColor kErrorRed(228, 60, 48);
-
-QList<QObject*> dialogsOf(QQuickItem* screen) {
-    QList<QObject*> out;
-    QQmlListReference list(screen, "dialogs");
-    for (qsizetype i = 0; i < list.count(); ++i)
-        out.append(list.at(i));
-    return out;
-}
-
-QQuickItem* popupItemOf(QObject* popup) {
-    auto* content = popup ? popup->property("contentItem").value<QQuickItem*>() : nullptr;
-    return content ? content->parentItem() : nullptr;
-}
 
 int distinctColours(const QImage& image) {
     QSet<QRgb> seen;
@@ -130,19 +116,14 @@ void RenderScreensTest::signInScreens() {
     QVERIFY(sameColour(signIn.pixelColor(size.width() / 2, 1), Qt::white)); // header strip
 
     // The error dialog with the demo service's refusal.
-    auto* user = screen->property("userField").value<QQuickItem*>();
     auto* password = screen->property("passwordField").value<QQuickItem*>();
-    auto* button = screen->property("signInButton").value<QQuickItem*>();
-    QVERIFY(user && password && button);
-    AppHarness::typeInto(user, QString::fromLatin1(pizarra::demo::kDemoUser));
-    AppHarness::typeInto(password, QStringLiteral("equivocada"));
-    AppHarness::click(button);
-    QTRY_COMPARE(dialogsOf(screen).size(), 1);
-    QPointer<QObject> errorDialog = dialogsOf(screen).constFirst();
-    QTRY_VERIFY(errorDialog->property("opened").toBool());
+    QVERIFY(password);
+    QPointer<QObject> errorDialog = AppHarness::signInAndWaitForDialog(
+        screen, QString::fromLatin1(pizarra::demo::kDemoUser), QStringLiteral("equivocada"));
+    QVERIFY(errorDialog);
     const QImage error = grab(QStringLiteral("error"));
     QCOMPARE(error.size(), size);
-    QQuickItem* box = popupItemOf(errorDialog);
+    QQuickItem* box = AppHarness::popupItemOf(errorDialog);
     QVERIFY(box);
     const QPointF inside = box->mapToScene(QPointF(4, box->height() / 2));
     QVERIFY(sameColour(error.pixelColor(inside.toPoint()), kErrorRed));
@@ -150,21 +131,18 @@ void RenderScreensTest::signInScreens() {
     // The board chooser after the demo credentials.
     QTest::mouseClick(app.window(), Qt::LeftButton, Qt::NoModifier,
                       QPoint(5, size.height() - 5)); // outside the dialog
-    QTRY_VERIFY(dialogsOf(screen).isEmpty());
-    AppHarness::typeInto(password, QString()); // focus it
-    QTest::keyClick(app.window(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(app.window(), Qt::Key_Backspace);
-    AppHarness::typeInto(password, QString::fromLatin1(pizarra::demo::kDemoPassword));
+    QTRY_VERIFY(AppHarness::dialogsOf(screen).isEmpty());
+    QObject* chooser =
+        AppHarness::signInAndWaitForDialog(screen, QString::fromLatin1(pizarra::demo::kDemoUser),
+                                           QString::fromLatin1(pizarra::demo::kDemoPassword));
     QCOMPARE(password->property("text").toString(),
              QString::fromLatin1(pizarra::demo::kDemoPassword));
-    AppHarness::click(button);
-    QTRY_COMPARE(dialogsOf(screen).size(), 1);
-    QObject* chooser = dialogsOf(screen).constFirst();
-    QTRY_VERIFY(chooser->property("opened").toBool());
+    QVERIFY(chooser);
     const QImage choosing = grab(QStringLiteral("chooser"));
     QCOMPARE(choosing.size(), size);
     QVERIFY(distinctColours(choosing) > 20);
-    QQuickItem* first = AppHarness::find(popupItemOf(chooser), QStringLiteral("choice_main"));
+    QQuickItem* first =
+        AppHarness::find(AppHarness::popupItemOf(chooser), QStringLiteral("choice_main"));
     QVERIFY(first);
     const QPointF onButton = first->mapToScene(QPointF(3, first->height() / 2));
     QVERIFY(sameColour(choosing.pixelColor(onButton.toPoint()), kBackground));

@@ -134,6 +134,36 @@ private slots:
                      !shared.elided || text.size() < 20);
     }
 
+    // Values of one kind in cells of different widths (lines of three cells and of two): one
+    // size, the largest at which each fits its own cell.
+    void acrossCellWidths_data() {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QList<double>>("widths");
+        QTest::addColumn<int>("pixels");
+        // "ESCORPIO" is 4 px per size pixel, "ARIES" 2.5.
+        QTest::newRow("the narrow cell decides")
+            << QStringList{"ARIES", "ESCORPIO"} << QList<double>{100, 48} << 12;
+        QTest::newRow("the wide cell holds the long one")
+            << QStringList{"ESCORPIO", "ARIES"} << QList<double>{100, 48} << 19;
+        QTest::newRow("all fit at the size asked")
+            << QStringList{"LEO", "ARIES"} << QList<double>{60, 100} << 20;
+        QTest::newRow("no text") << QStringList{} << QList<double>{} << 20;
+    }
+    void acrossCellWidths() {
+        QFETCH(QStringList, texts);
+        QFETCH(QList<double>, widths);
+        std::vector<BoxedText> boxed;
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            const TextBox box{widths[i], 0, 1};
+            boxed.push_back({box, {fakeFont(texts[i], box), {}}});
+        }
+        const FittedText shared = fitTogether(20, kLegibleFloorPixels, boxed);
+        QTEST(shared.pixels, "pixels");
+        QVERIFY(!shared.elided);
+        for (const BoxedText& text : boxed)
+            QVERIFY(fitsIn(text.layouts.plain(shared.pixels), text.box));
+    }
+
     // Too wide at the floor: the letters closer before the cut, for the whole column.
     void closerLettersBeforeTheCut_data() {
         QTest::addColumn<QStringList>("texts");

@@ -183,12 +183,19 @@ out=$("$root/usr/bin/pizarra" --version)
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8 }'; }
 is_png() { [ "$(od -An -c -j1 -N3 "$1" | tr -d ' ')" = PNG ]; }
 
-"$root/usr/bin/pizarra" --demo --screenshot "$work/demo.png" --size 1280x720 --after 3 \
-  > "$work/demo.log" 2>&1 || { cat "$work/demo.log" >&2; fail "pizarra --demo --screenshot failed"; }
-is_png "$work/demo.png" || fail "no PNG written"
-[ "$(png_size "$work/demo.png")" = 1280x720 ] || fail "screenshot is $(png_size "$work/demo.png")"
 # A drawn board (pictures, logos, text), not an empty window: it does not compress to nothing.
-[ "$(stat -c %s "$work/demo.png")" -gt 40000 ] || fail "the screenshot looks empty"
+# The first results come over a real socket, and an emulated program on a busy machine may need
+# far longer than usual for them: while the board is still empty, it is shot again after a longer
+# wait, as the screenshot tests do.
+for after in 3 10 30; do
+  "$root/usr/bin/pizarra" --demo --screenshot "$work/demo.png" --size 1280x720 --after "$after" \
+    > "$work/demo.log" 2>&1 || { cat "$work/demo.log" >&2; fail "pizarra --demo --screenshot failed"; }
+  is_png "$work/demo.png" || fail "no PNG written"
+  [ "$(png_size "$work/demo.png")" = 1280x720 ] || fail "screenshot is $(png_size "$work/demo.png")"
+  [ "$(stat -c %s "$work/demo.png")" -gt 40000 ] && break
+  echo "the board was still empty after ${after} s: shot again after a longer wait"
+done
+[ "$(stat -c %s "$work/demo.png")" -gt 40000 ] || fail "the screenshot looks empty after 30 s"
 
 # The standalone demo service comes up and says where.
 "$root/usr/bin/pizarra-demo-service" --port 0 > "$work/service.log" 2>&1 &

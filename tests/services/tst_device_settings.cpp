@@ -316,6 +316,8 @@ private slots:
         QFETCH(QByteArray, damaged);
         QFETCH(QString, why);
         writeFile(damaged);
+        // Left readable by others, as an older version or a hand edit may leave it.
+        QVERIFY(QFile::setPermissions(iniPath(), QFile::Permissions(0x6644)));
         QTest::ignoreMessage(
             QtWarningMsg, QRegularExpression("was damaged \\(" + QRegularExpression::escape(why) +
                                              ".*\\): kept as .*\\.damaged-\\d{8}-\\d{6}, "
@@ -327,6 +329,7 @@ private slots:
         QFile kept(QFileInfo(iniPath()).absoluteDir().filePath(aside.first()));
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), damaged);
+        QCOMPARE(pizarra::test::modeOf(kept.fileName()), 0600); // private like the store
 
         QTest::failOnWarning(QRegularExpression("damaged|could not write"));
         QVERIFY(settings().signIn().guardarPantalla("loteria"));

@@ -4,6 +4,7 @@
 #include "test_certificates.h"
 
 #include <QNetworkReply>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -467,13 +468,19 @@ private slots:
     void deadline_data() {
         QTest::addColumn<bool>("trickle");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("silent server") << false << "deadline";
-        // Never silent for long, so only the absolute deadline can end it.
-        QTest::newRow("trickling server") << true << "deadline: no complete answer";
+        // What came of the answer by the deadline.
+        QTest::addColumn<QString>("received");
+        QTest::newRow("silent server") << false << "deadline: no complete answer within 300 ms"
+                                       << "\\(nothing received\\)$";
+        // Never silent for long, so only the absolute deadline can end it; the message says
+        // how much had come.
+        QTest::newRow("trickling server") << true << "deadline: no complete answer within 300 ms"
+                                          << "\\([1-9][0-9]* bytes received\\)$";
     }
     void deadline() {
         QFETCH(bool, trickle);
         QFETCH(QString, reason);
+        QFETCH(QString, received);
         ScriptedServer server;
         QVERIFY(server.start());
         ScriptedAnswer slow = ScriptedAnswer::json(QByteArray(100'000, ' '));
@@ -490,6 +497,8 @@ private slots:
         QTRY_COMPARE(capture.calls, 1);
         QVERIFY(!capture.result.ok);
         QVERIFY2(capture.result.error.startsWith(reason), qPrintable(capture.result.error));
+        QVERIFY2(capture.result.error.contains(QRegularExpression(received)),
+                 qPrintable(capture.result.error));
         QTRY_VERIFY(noRepliesLeft(client));
     }
 

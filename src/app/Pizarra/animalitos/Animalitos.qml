@@ -12,6 +12,26 @@ BoardFrame {
         id: animalitosState
     }
 
+    // The width of an ordinary panel's lines: a strip page less the card's side margins (see
+    // PanelCard), never more than W / 2.
+    readonly property real lineWidth: Math.min(w / 2, w / animalitosState.panelsAbreast - 2 * w / 150)
+    // Each kind of value at one size across the board: the largest at which all of them fit
+    // their cells (see ResultLine), so neighbouring panels never show one kind at two sizes.
+    // Measured again only when the values or the size change, never while the strip moves.
+    readonly property boardValues values: animalitosState.values
+    readonly property fittedText timeFit: TextFitter.fitColumn(values.timeTexts, Look.panelFont, true, w / 100,
+                                                               Math.max(0, lineWidth / 3 - 2 * w / 100) - 4,
+                                                               h / 20 - 4, 1)
+    readonly property fittedText numberFit: TextFitter.fitColumn(values.numberTexts, Look.panelFont, true, w / 105,
+                                                                 lineWidth / 3 - 4, 0, 1)
+    // Under the number, two lines where the cell has room for them. The two names drawn smaller
+    // set the size of every name on the board.
+    readonly property fittedText nameFit: TextFitter.fitColumn(values.wordTexts, Look.panelFont, true,
+                                                               values.smallWords ? w / 200 : w / 150, lineWidth / 3 - 4,
+                                                               h / 20 - 2 - TextFitter.lineHeight(Look.panelFont, true,
+                                                                                                  numberFit.pixels),
+                                                               2)
+
     PanelStrip {
         objectName: "panelStrip"
         parent: board.stripSlot
@@ -53,6 +73,9 @@ BoardFrame {
                 thirdTitle: page.thirdTitle
                 compact: page.compact
                 lines: page.lines
+                timeFit: board.timeFit
+                numberFit: board.numberFit
+                nameFit: board.nameFit
             }
             }
 

@@ -17,21 +17,10 @@ PanelCard {
     property resultLine noDraw
     // Room between a text and the card's border.
     readonly property real inset: 4
-
-    // The lines' times, numbers and names, each column at one size (see ResultLine's boxes).
-    readonly property real cellWidth: Math.max(0, lineList.width / 3 - 2 * w / 100) - 4
-    readonly property fittedText timeFit: TextFitter.fitColumn(Array.from(lines, l => l.hora), Look.panelFont, true,
-                                                               w / 100, cellWidth, h / 20 - 4, 1)
-    readonly property fittedText numberFit: TextFitter.fitColumn(Array.from(lines, l => l.numero), Look.panelFont,
-                                                                 true, w / 105, lineList.width / 3 - 4, 0, 1)
-    // Under the number, two lines where the cell has room for them. The two names drawn smaller
-    // set the size of every name beside them.
-    readonly property fittedText nameFit: TextFitter.fitColumn(Array.from(lines, l => l.nombre), Look.panelFont,
-                                                               true, Array.from(lines, l => l.smallName).includes(true) ? w / 200 : w / 150,
-                                                               lineList.width / 3 - 4,
-                                                               h / 20 - 2 - TextFitter.lineHeight(Look.panelFont, true,
-                                                                                                  numberFit.pixels),
-                                                               2)
+    // The lines' times, numbers and names: each kind at one size across the board (Animalitos).
+    required property fittedText timeFit
+    required property fittedText numberFit
+    required property fittedText nameFit
 
     Column {
         id: column
@@ -52,13 +41,22 @@ PanelCard {
             }
         }
 
-        FitText {
-            objectName: "lotteryName"
-            x: panel.inset
-            width: parent.width - 2 * panel.inset
-            text: panel.name
-            fitted: TextFitter.fit(text, Look.panelFont, true, panel.h / panel.nameFontDivisor,
-                                   width, 0, 2)
+        // The name's block is one line of the largest name size high, whatever the name: a long
+        // name shrinks, and only then wraps onto smaller lines, inside it. The lines below start
+        // at the same height in every panel, so a row of results lines up across the strip.
+        Item {
+            width: parent.width
+            height: TextFitter.lineHeight(Look.panelFont, true, Math.floor(panel.h / 30))
+
+            FitText {
+                objectName: "lotteryName"
+                x: panel.inset
+                width: parent.width - 2 * panel.inset
+                height: parent.height
+                text: panel.name
+                fitted: TextFitter.fitHeading(text, Look.panelFont, true,
+                                              panel.h / panel.nameFontDivisor, width, height, 2)
+            }
         }
 
         Item {
@@ -88,7 +86,9 @@ PanelCard {
 
             objectName: "lines"
             width: Math.min(panel.w / 2, parent.width)
-            height: panel.h / 1.6
+            // The lines' area ends at the card's border: lines that do not fit are cut there,
+            // never drawn below the card.
+            height: Math.max(0, Math.min(panel.h / 1.6, parent.height - y - panel.border))
             interactive: false
             clip: true
             // The lines never scroll: none is built beyond the ones in view.

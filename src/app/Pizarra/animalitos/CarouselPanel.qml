@@ -45,12 +45,20 @@ PanelCard {
             }
         }
 
-        FitText {
-            objectName: "lotteryName"
-            x: panel.inset
-            width: parent.width - 2 * panel.inset
-            text: panel.name
-            fitted: TextFitter.fit(text, Look.panelFont, true, panel.h / 35, width, 0, 2)
+        // One line of its size high, whatever the name (see AnimalitosPanel).
+        Item {
+            width: parent.width
+            height: TextFitter.lineHeight(Look.panelFont, true, Math.floor(panel.h / 35))
+
+            FitText {
+                objectName: "lotteryName"
+                x: panel.inset
+                width: parent.width - 2 * panel.inset
+                height: parent.height
+                text: panel.name
+                fitted: TextFitter.fitHeading(text, Look.panelFont, true, panel.h / 35, width,
+                                              height, 2)
+            }
         }
 
         Item {
@@ -92,9 +100,9 @@ PanelCard {
 
             objectName: "lines"
             width: Math.min(panel.w / 2, parent.width)
-            // Its box is taller than the card: what lies below the card is not drawn, so the
-            // card itself need not clip.
-            height: Math.max(0, Math.min(panel.h / 1.2, parent.height - y))
+            // Its box is taller than the card: what lies below the card's border is not drawn,
+            // so the card itself need not clip.
+            height: Math.max(0, Math.min(panel.h / 1.2, parent.height - y - panel.border))
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             // By count, not by list: new results change the lines in place (see AnimalitosPanel).
@@ -111,7 +119,7 @@ PanelCard {
 
                 LineCell {
                     width: panel.timeWidth
-                    height: parent.height
+                    height: line.height
 
                     FitText {
                         objectName: "value"
@@ -127,7 +135,7 @@ PanelCard {
                     CarouselResult {
                         required property int index
                         width: index < 2 ? panel.numberWidth : panel.signWidth
-                        height: parent.height
+                        height: line.height
                         letters: line.draw.letras[index] ?? ""
                         digits: line.draw.digitos[index] ?? ""
                         fitted: panel.resultFits[index]

@@ -1,5 +1,7 @@
 #include "animalitos_state.h"
 
+#include "value_kinds.h"
+
 using namespace pizarra;
 
 AnimalitosState::AnimalitosState(QObject* parent)
@@ -12,5 +14,8 @@ void AnimalitosState::initState() {
 }
 
 void AnimalitosState::nuevoWidget() {
-    m_panels->setValues(buildAnimalitosPanels(boardPart()));
+    // The values are gathered again only when the panels changed: a build while the strip
+    // slides changes nothing.
+    if (m_panels->setValues(buildAnimalitosPanels(boardPart())))
+        setValues(animalitosValues(m_panels->values()));
 }

@@ -7,10 +7,13 @@ Item {
     required property real w
     required property real h
     default property alias content: inner.data
+    // The card's border, inside which its content stays.
+    readonly property real border: inner.border.width
 
     Rectangle {
         id: inner
 
+        objectName: "card"
         anchors.fill: parent
         anchors.leftMargin: card.w / 150
         anchors.rightMargin: card.w / 150

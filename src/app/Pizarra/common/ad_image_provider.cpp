@@ -68,6 +68,11 @@ public:
             finish({}, QString());
             return;
         }
+        // Said once, when it failed: its blank turns while it waits are not news.
+        if (!m_adverts->mayFetch(address)) {
+            finish({}, QStringLiteral("failed lately, not asked for again yet"), false);
+            return;
+        }
         QPointer<AdImageResponse> self(this);
         m_http->get(
             url, AdImageProvider::kDeadlineMs, this,
@@ -75,14 +80,20 @@ public:
                 if (!self)
                     return;
                 if (!result.ok || result.status != 200) {
+                    if (self->m_adverts)
+                        self->m_adverts->recordFailure(address);
                     self->finish({}, result.ok ? QStringLiteral("status %1").arg(result.status)
                                                : result.error);
                     return;
                 }
                 QString error;
                 QImage image = decodeCapped(result.body, &error);
-                if (self->m_adverts && !image.isNull())
-                    self->m_adverts->store(address, result.body);
+                if (self->m_adverts) {
+                    if (image.isNull())
+                        self->m_adverts->recordFailure(address);
+                    else
+                        self->m_adverts->store(address, result.body);
+                }
                 self->finish(std::move(image), error);
             },
             AdImageProvider::kMaxBytes, pizarra::HttpClient::Hosts::AnyHttp);

@@ -9,7 +9,8 @@
 // Loads advertising images as "image://ad/<percent-encoded URL>" through the application's network
 // policy (http or https only, TLS verified, deadline, body cap) and decodes them with a pixel cap,
 // so that a hostile or slow advertising host can neither exhaust memory nor hold up the board. A
-// picture the advert cache holds is served from there, without a request.
+// picture the advert cache holds is served from there, without a request; one that failed lately
+// is refused without a request until its back-off has passed.
 class AdImageProvider : public QQuickAsyncImageProvider {
 public:
     static constexpr qint64 kMaxBytes = 8 * 1024 * 1024;

@@ -1,7 +1,14 @@
 #include "advert_cache.h"
 
-AdvertCache::AdvertCache(qint64 budgetBytes, QObject* parent)
-    : QObject(parent), m_budget(budgetBytes) {}
+#include <algorithm>
+
+AdvertCache::AdvertCache(qint64 budgetBytes, int retryMs, Clock clock, QObject* parent)
+    : QObject(parent), m_budget(budgetBytes), m_retryMs(std::max(1, retryMs)),
+      m_clock(std::move(clock)) {
+    m_elapsed.start();
+    if (!m_clock)
+        m_clock = [this] { return m_elapsed.elapsed(); };
+}
 
 std::optional<QByteArray> AdvertCache::find(const QString& url) {
     const auto it = m_files.constFind(url);
@@ -13,6 +20,7 @@ std::optional<QByteArray> AdvertCache::find(const QString& url) {
 }
 
 void AdvertCache::store(const QString& url, const QByteArray& file) {
+    m_failures.remove(url);
     if (file.isEmpty() || !listed(url) || file.size() > m_budget)
         return;
     drop(url);
@@ -23,24 +31,30 @@ void AdvertCache::store(const QString& url, const QByteArray& file) {
     m_heldBytes += file.size();
 }
 
-void AdvertCache::setListOf(const QObject* owner, const QStringList& urls) {
-    if (urls.isEmpty())
-        m_lists.remove(owner);
-    else
-        m_lists.insert(owner, urls);
-    dropUnlisted();
+void AdvertCache::recordFailure(const QString& url) {
+    if (!listed(url))
+        return;
+    Failure& failure = m_failures[url];
+    failure.count = std::min(failure.count + 1, 32);
+    // 1, 2, 4, ... retry periods, at most kMaxRetryFactor.
+    const qint64 factor =
+        std::min<qint64>(qint64(1) << std::min(failure.count - 1, 30), kMaxRetryFactor);
+    failure.retryAtMs = m_clock() + factor * m_retryMs;
 }
 
-void AdvertCache::forget(const QObject* owner) {
-    m_lists.remove(owner);
+bool AdvertCache::mayFetch(const QString& url) const {
+    const auto it = m_failures.constFind(url);
+    return it == m_failures.cend() || m_clock() >= it->retryAtMs;
+}
+
+void AdvertCache::setListOf(pizarra::BoardKind kind, const QStringList& urls) {
+    m_lists[static_cast<std::size_t>(kind)] = urls;
     dropUnlisted();
 }
 
 bool AdvertCache::listed(const QString& url) const {
-    for (const QStringList& urls : m_lists)
-        if (urls.contains(url))
-            return true;
-    return false;
+    return std::any_of(m_lists.cbegin(), m_lists.cend(),
+                       [&url](const QStringList& urls) { return urls.contains(url); });
 }
 
 void AdvertCache::drop(const QString& url) {
@@ -57,4 +71,6 @@ void AdvertCache::dropUnlisted() {
     for (const QString& url : held)
         if (!listed(url))
             drop(url);
+    for (auto it = m_failures.begin(); it != m_failures.end();)
+        it = listed(it.key()) ? std::next(it) : m_failures.erase(it);
 }

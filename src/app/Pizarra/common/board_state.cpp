@@ -11,12 +11,10 @@ using namespace pizarra;
 
 BoardState::BoardState(BoardKind kind, QObject* parent) : QObject(parent), m_kind(kind) {}
 
-// Dispose: the timers stop with their owners; the feed drops any answer still in flight; the
-// adverts only this board listed are no longer kept.
-BoardState::~BoardState() {
-    if (m_root)
-        m_root->adverts().forget(this);
-}
+// Dispose: the timers stop with their owners; the feed drops any answer still in flight. The
+// board's advertising list stays with the advert cache until the next board of its kind replaces
+// it: in the both-boards view that board comes back two minutes later.
+BoardState::~BoardState() = default;
 
 int BoardState::panelsAbreast() const {
     return kPanelsAbreast;
@@ -43,6 +41,13 @@ void BoardState::componentComplete() {
         return;
     initState();
     build();
+}
+
+void BoardState::setValues(pizarra::BoardValues values) {
+    if (values == m_values.values)
+        return;
+    m_values.values = std::move(values);
+    emit valuesChanged();
 }
 
 void BoardState::startTimer() {
@@ -109,7 +114,7 @@ void BoardState::onParts(const DocumentParts& parts) {
     // The feed has logged any refusal; what was accepted is applied here.
     if (parts.publicidad) {
         m_publicidad = *parts.publicidad;
-        m_root->adverts().setListOf(this, pizarra::bannerUrls(m_publicidad));
+        m_root->adverts().setListOf(m_kind, pizarra::bannerUrls(m_publicidad));
     }
     if (!parts.boardPart)
         return; // publicidad alone does not rebuild: the next advertising tick shows it

@@ -2,6 +2,7 @@
 
 #include "freshness.h"
 #include "json.h"
+#include "panel_values.h"
 #include "results_document.h"
 
 #include <QDateTime>
@@ -40,6 +41,9 @@ class BoardState : public QObject, public QQmlParserStatus {
     // The optional data-age line of the header ("Actualizado 09:31"); empty while the results
     // shown are fresh enough, and always when the mark is off.
     Q_PROPERTY(QString staleMark READ staleMark NOTIFY staleMarkChanged)
+    // Every value the panels show, by kind: the view sizes each kind once for the whole board.
+    // Told only when the values change, not at every build.
+    Q_PROPERTY(BoardValuesValue values READ values NOTIFY valuesChanged)
     // The first fetch has ended, answered or not: the board shows what it will show for now.
     Q_PROPERTY(bool firstFetchEnded READ firstFetchEnded NOTIFY firstFetchEndedChanged)
 public:
@@ -52,6 +56,7 @@ public:
     int currentPage() const { return m_currentPage; }
     QString staleMark() const { return m_staleMark; }
     bool firstFetchEnded() const { return m_firstFetchEnded; }
+    BoardValuesValue values() const { return m_values; }
     int panelsAbreast() const;
     int lastReachablePage() const;
 
@@ -70,6 +75,7 @@ signals:
     void currentPageChanged();
     void staleMarkChanged();
     void firstFetchEndedChanged();
+    void valuesChanged();
     // The strip should animate to page over the paging duration.
     void animateToPage(int page);
 
@@ -83,6 +89,9 @@ protected:
     // The board's copy of its part of the document: "animalitos" (an object) or "loteria" (an
     // array), replaced whole by every stored fetch.
     const pizarra::Json& boardPart() const { return m_boardPart; }
+
+    // The values of the panels just built.
+    void setValues(pizarra::BoardValues values);
 
     void startTimer();
     void tiempPublicidad();
@@ -103,6 +112,7 @@ private:
     int m_currentPage = 0;
     bool m_firstFetchEnded = false;
     QString m_bannerUrl;
+    BoardValuesValue m_values;
     QTimer* m_timer = nullptr;  // refresh, "refreshTimer"
     QTimer* m_timer2 = nullptr; // advertising, "advertisingTimer"
     std::unique_ptr<pizarra::ResultsFeed> m_feed;

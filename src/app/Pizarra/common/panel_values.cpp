@@ -40,5 +40,7 @@ LoteriaPanelValue loteriaPanelValue(const pizarra::LoteriaPanel& panel) {
     value.lines.reserve(static_cast<qsizetype>(panel.lines.size()));
     for (const QStringList& cells : panel.lines)
         value.lines.append(QVariant(cells));
+    for (const pizarra::ValueKind kind : pizarra::loteriaColumnKinds(panel))
+        value.columnKinds.append(static_cast<int>(kind));
     return value;
 }

@@ -2,6 +2,7 @@
 
 #include "animalitos_panels.h"
 #include "loteria_pages.h"
+#include "value_kinds.h"
 
 #include <QString>
 #include <QStringList>
@@ -49,6 +50,8 @@ class LoteriaPanelValue {
     Q_PROPERTY(bool singleColumn MEMBER singleColumn)
     Q_PROPERTY(QStringList headers MEMBER headers)
     Q_PROPERTY(QVariantList lines MEMBER lines)
+    // The kind of each cell of its lines (ValueKind: time, number, word).
+    Q_PROPERTY(QList<int> columnKinds MEMBER columnKinds)
 public:
     QString name;
     QString logo; // logo URL
@@ -57,6 +60,36 @@ public:
     bool singleColumn = false;
     QStringList headers;
     QVariantList lines; // each a list of 2 or 3 cell texts
+    QList<int> columnKinds;
+};
+
+// Every value a board shows, by kind, for one size per kind across the board's panels: each text
+// with the number of cells of its line.
+class BoardValuesValue {
+    Q_GADGET
+    QML_VALUE_TYPE(boardValues)
+    Q_PROPERTY(QStringList timeTexts READ timeTexts)
+    Q_PROPERTY(QList<int> timeCells READ timeCells)
+    Q_PROPERTY(QStringList numberTexts READ numberTexts)
+    Q_PROPERTY(QList<int> numberCells READ numberCells)
+    Q_PROPERTY(QStringList wordTexts READ wordTexts)
+    Q_PROPERTY(QList<int> wordCells READ wordCells)
+    Q_PROPERTY(bool smallWords READ smallWords)
+public:
+    pizarra::BoardValues values;
+
+    QStringList timeTexts() const { return of(pizarra::ValueKind::Time).texts; }
+    QList<int> timeCells() const { return of(pizarra::ValueKind::Time).cells; }
+    QStringList numberTexts() const { return of(pizarra::ValueKind::Number).texts; }
+    QList<int> numberCells() const { return of(pizarra::ValueKind::Number).cells; }
+    QStringList wordTexts() const { return of(pizarra::ValueKind::Word).texts; }
+    QList<int> wordCells() const { return of(pizarra::ValueKind::Word).cells; }
+    bool smallWords() const { return values.smallWords; }
+
+private:
+    const pizarra::KindTexts& of(pizarra::ValueKind kind) const {
+        return values.kinds[static_cast<std::size_t>(kind)];
+    }
 };
 
 // The values above from what core builds.

@@ -82,6 +82,29 @@ FittedTextValue TextFitter::fit(const QString& text, const QString& family, bool
                    box, family, bold);
 }
 
+FittedTextValue TextFitter::fitHeading(const QString& text, const QString& family, bool bold,
+                                       qreal specified, qreal width, qreal height,
+                                       int maxLines) const {
+    const pizarra::TextBox box = boxOf(width, height, maxLines);
+    return valueOf(pizarra::fitText(wholePixels(specified), legibleFloor(), box,
+                                    {layOutWith(text, family, bold, box), {}}),
+                   box, family, bold);
+}
+
+FittedTextValue TextFitter::fitCells(const QStringList& texts, const QList<qreal>& widths,
+                                     const QString& family, bool bold, qreal specified,
+                                     qreal height, int maxLines) const {
+    std::vector<pizarra::BoxedText> boxed;
+    boxed.reserve(texts.size());
+    for (qsizetype i = 0; i < texts.size() && i < widths.size(); ++i) {
+        const pizarra::TextBox box = boxOf(widths[i], height, maxLines);
+        boxed.push_back({box, layoutsOf(texts[i], family, bold, box)});
+    }
+    // Every box has the same height and lines: the fit's way of drawing holds for all of them.
+    return valueOf(pizarra::fitTogether(wholePixels(specified), legibleFloor(), boxed),
+                   boxOf(0, height, maxLines), family, bold);
+}
+
 FittedTextValue TextFitter::fitColumn(const QStringList& texts, const QString& family, bool bold,
                                       qreal specified, qreal width, qreal height,
                                       int maxLines) const {

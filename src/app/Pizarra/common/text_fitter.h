@@ -49,6 +49,16 @@ public:
     Q_INVOKABLE FittedTextValue fitColumn(const QStringList& texts, const QString& family,
                                           bool bold, qreal specified, qreal width, qreal height,
                                           int maxLines) const;
+    // A heading (a lottery's name) in its box: like fit, but never with its letters closer, which
+    // would close its word gaps up; shrunk, then wrapped, then cut.
+    Q_INVOKABLE FittedTextValue fitHeading(const QString& text, const QString& family, bool bold,
+                                           qreal specified, qreal width, qreal height,
+                                           int maxLines) const;
+    // Texts of one kind across a board, texts[i] in a box widths[i] wide (lines of two cells and
+    // of three), all at one size: the largest at which each fits its own box.
+    Q_INVOKABLE FittedTextValue fitCells(const QStringList& texts, const QList<qreal>& widths,
+                                         const QString& family, bool bold, qreal specified,
+                                         qreal height, int maxLines) const;
     // The height of one line of text at pixels, as Text lays it out.
     Q_INVOKABLE qreal lineHeight(const QString& family, bool bold, int pixels) const;
 };

@@ -16,9 +16,10 @@ public:
 
     const std::vector<T>& values() const { return m_values; }
 
-    void setValues(std::vector<T> values) {
+    // True when the list changed.
+    bool setValues(std::vector<T> values) {
         if (values == m_values)
-            return;
+            return false;
         const std::size_t kept = std::min(values.size(), m_values.size());
         for (std::size_t i = 0; i < kept; ++i) {
             if (values[i] == m_values[i])
@@ -39,6 +40,7 @@ public:
                 std::make_move_iterator(values.end()));
             endInsertRows();
         }
+        return true;
     }
 
     int rowCount(const QModelIndex& parent = {}) const override {

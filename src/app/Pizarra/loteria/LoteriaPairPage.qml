@@ -11,6 +11,7 @@ Item {
     required property bool hasLower
     required property real w
     required property real h
+    required property list<fittedText> kindFits
 
     clip: true
 
@@ -27,6 +28,7 @@ Item {
             listHeight: page.upper.singleColumn ? page.h / 1.6 : page.h / 3.6
             w: page.w
             h: page.h
+            kindFits: page.kindFits
         }
 
         Item {
@@ -45,6 +47,7 @@ Item {
             listHeight: page.h / 1.3
             w: page.w
             h: page.h
+            kindFits: page.kindFits
         }
     }
 }

@@ -13,15 +13,12 @@ Rectangle {
     required property real w
     required property real h
 
-    // Cells per line: the time and one or two values.
-    readonly property int columns: Math.max(1, root.panel.lines.length > 0 ? root.panel.lines[0].length : 0)
-    // Each column of the lines at one size: the largest at which all its values fit.
-    readonly property list<fittedText> columnFits: [columnFit(0), columnFit(1), columnFit(2)]
-
-    function columnFit(k: int): fittedText {
-        return TextFitter.fitColumn(Array.from(root.panel.lines, l => String(l[k] ?? "")), Look.panelFont, true,
-                                    root.h / 50, lineList.width / root.columns - 6, 0, 1);
-    }
+    // The size of each kind of value (ValueKind: time, number, word), one for the whole board.
+    required property list<fittedText> kindFits
+    // The heading's height, the same in every panel of its row whatever its name and logo: the
+    // largest logo of the row or one line of the largest title size, whichever is taller.
+    readonly property real headingHeight: Math.max(TextFitter.lineHeight(Look.panelFont, true, Math.floor(h / 50)),
+                                                   w / (isLower ? 20 : 30)) + h / 100
 
     color: "white"
     radius: 10
@@ -32,7 +29,7 @@ Rectangle {
         Rectangle {
             objectName: "heading"
             width: parent.width
-            height: Math.max(name.implicitHeight, logo.height) + root.h / 100
+            height: root.headingHeight
             color: "white"
             border.color: Look.cellBorder
             border.width: 1
@@ -46,10 +43,15 @@ Rectangle {
                 anchors.right: logo.left
                 anchors.leftMargin: 6
                 anchors.rightMargin: 4
-                anchors.verticalCenter: parent.verticalCenter
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                anchors.topMargin: root.h / 200
+                anchors.bottomMargin: root.h / 200
                 text: root.panel.name
-                fitted: TextFitter.fit(text, Look.panelFont, true, root.h / root.panel.titleDivisor,
-                                       width, 0, 2)
+                // A long name shrinks, then wraps, inside the heading: never with its letters
+                // closer, which would close its word gaps up.
+                fitted: TextFitter.fitHeading(text, Look.panelFont, true,
+                                              root.h / root.panel.titleDivisor, width, height, 3)
                 horizontalAlignment: Text.AlignLeft
             }
 
@@ -131,7 +133,7 @@ Rectangle {
                             anchors.topMargin: 1
                             anchors.bottomMargin: 1
                             text: cell.modelData
-                            fitted: root.columnFits[cell.index] ?? root.columnFits[0]
+                            fitted: root.kindFits[root.panel.columnKinds[cell.index] ?? 0]
                         }
                     }
                 }

@@ -1,5 +1,7 @@
 #include "loteria_state.h"
 
+#include "value_kinds.h"
+
 using namespace pizarra;
 
 LoteriaState::LoteriaState(QObject* parent)
@@ -12,5 +14,8 @@ void LoteriaState::initState() {
 }
 
 void LoteriaState::nuevoWidget() {
-    m_panels->setValues(buildLoteriaPages(boardPart()));
+    // The values are gathered again only when the panels changed: a build while the strip
+    // slides changes nothing.
+    if (m_panels->setValues(buildLoteriaPages(boardPart())))
+        setValues(loteriaValues(m_panels->values()));
 }

@@ -13,7 +13,8 @@ constexpr char kRootProperty[] = "_pizarraRoot";
 AppRoot::AppRoot(Config config, QObject* parent)
     : QObject(parent), m_config(std::move(config)),
       m_settings(m_config.settingsOrganization, m_config.settingsApplication),
-      m_logOut(m_http, m_config.baseUrl, m_settings, m_config.periods.accountDeadlineMs) {
+      m_logOut(m_http, m_config.baseUrl, m_settings, m_config.periods.accountDeadlineMs),
+      m_adverts(AdvertCache::kDefaultBudgetBytes, m_config.periods.advertRetryMs) {
     connect(&m_logOut, &pizarra::AccountService::loggedOut, this,
             [this] { m_navigator.push(pizarra::Screen::InicioSesion); });
     // A failed log-out is logged by the service; the board simply stays, ready for another press.
