@@ -7,6 +7,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
+#include <QVariant>
 
 namespace pizarra::control {
 
@@ -51,7 +52,7 @@ void ControlServer::accept() {
             // A flood of clients that say nothing cannot lock a good one out: the one that has
             // waited longest without a request makes room. When every place is busy with a
             // command, the newcomer is the one turned away.
-            m_waiting.removeAll(nullptr);
+            m_waiting.removeIf([](const QPointer<QLocalSocket>& s) { return s.isNull(); });
             if (m_waiting.isEmpty()) {
                 drop(socket, "too many commands at once");
                 continue;

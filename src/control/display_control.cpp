@@ -11,6 +11,8 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <array>
+
 namespace pizarra::control {
 
 namespace {

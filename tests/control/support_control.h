@@ -31,9 +31,9 @@ inline const QString kCtl = QStringLiteral(PIZARRA_CTL_EXE);
 
 using CtlRun = e2e::Run;
 
-class Display {
+class ShopDisplay {
 public:
-    ~Display() { stopBoard(); }
+    ~ShopDisplay() { stopBoard(); }
 
     QString path(const QString& relative) const { return m_device.path(relative); }
     // The device's own folder, private as a runtime folder must be.

@@ -8,7 +8,7 @@
 #include <QtTest>
 
 using controltest::CtlRun;
-using controltest::Display;
+using controltest::ShopDisplay;
 using pizarra::demo::DemoService;
 using pizarra::demo::ScriptedAnswer;
 using pizarra::demo::SeenRequest;
@@ -49,7 +49,7 @@ private slots:
     void init() {
         m_service = std::make_unique<DemoService>();
         QVERIFY(m_service->start());
-        m_display = std::make_unique<Display>();
+        m_display = std::make_unique<ShopDisplay>();
     }
     void cleanup() {
         m_display.reset();
@@ -81,7 +81,7 @@ private:
     }
 
     std::unique_ptr<DemoService> m_service;
-    std::unique_ptr<Display> m_display;
+    std::unique_ptr<ShopDisplay> m_display;
 };
 
 void ControlCommandsTest::signInWithBoardThenSwitchAndSignOut() {
@@ -279,12 +279,12 @@ void ControlCommandsTest::passwordNeverLeaves() {
     QFETCH(bool, fromFile);
     QFETCH(bool, refused);
     QVERIFY(startSignedOutBoard());
-    if (refused) {
-        ScriptedAnswer refusal;
-        refusal.status = 401;
-        refusal.body = R"({"response":"Contraseña incorrecta"})";
-        m_service->script("/api/signin", refusal);
-    }
+    // The demo service knows its own password only: this one is accepted or refused by script.
+    ScriptedAnswer answer;
+    answer.status = refused ? 401 : 200;
+    answer.body = refused ? QByteArray(R"({"response":"Contraseña incorrecta"})")
+                          : QByteArray(R"({"data":[{"id":"tienda-7"}]})");
+    m_service->script("/api/signin", answer);
     QStringList arguments{QStringLiteral("sign-in"), QStringLiteral("--user"),
                           QStringLiteral("demo")};
     QByteArray input;

@@ -9,14 +9,14 @@
 #include <QtTest>
 
 using controltest::CtlRun;
-using controltest::Display;
+using controltest::ShopDisplay;
 
 class ControlHostileTest : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase() {
-        m_display = std::make_unique<Display>();
+        m_display = std::make_unique<ShopDisplay>();
         QVERIFY(m_display->startBoard({QStringLiteral("--demo")}));
         m_socket = QDir(m_display->runtimeDir()).filePath(QStringLiteral("pizarra-demo/control"));
     }
@@ -52,7 +52,7 @@ private:
         return received;
     }
 
-    std::unique_ptr<Display> m_display;
+    std::unique_ptr<ShopDisplay> m_display;
     QString m_socket;
 };
 

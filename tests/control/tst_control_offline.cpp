@@ -8,7 +8,7 @@
 #include <QtTest>
 
 using controltest::CtlRun;
-using controltest::Display;
+using controltest::ShopDisplay;
 using pizarra::demo::DemoService;
 using pizarra::demo::ScriptedAnswer;
 
@@ -19,7 +19,7 @@ private slots:
     void init() {
         m_service = std::make_unique<DemoService>();
         QVERIFY(m_service->start());
-        m_display = std::make_unique<Display>();
+        m_display = std::make_unique<ShopDisplay>();
     }
     void cleanup() {
         m_display.reset();
@@ -38,7 +38,7 @@ private slots:
 
 private:
     std::unique_ptr<DemoService> m_service;
-    std::unique_ptr<Display> m_display;
+    std::unique_ptr<ShopDisplay> m_display;
 };
 
 void ControlOfflineTest::commandsThatNeedABoard_data() {

@@ -29,10 +29,13 @@ private:
             dialogs << list.at(i);
         return dialogs;
     }
+    // The command's answer, once it comes (empty when it never does).
     static std::optional<Answer> run(DisplayControl& control, const Request& request) {
         std::optional<Answer> answer;
         control.run(request, [&answer](const Answer& a) { answer = a; });
-        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 30'000);
+        const QDeadlineTimer deadline(30'000);
+        while (!answer && !deadline.hasExpired())
+            QTest::qWait(20);
         return answer;
     }
     static Request signIn(const QString& board = {}) {

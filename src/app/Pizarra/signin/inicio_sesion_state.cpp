@@ -4,6 +4,8 @@
 #include "app_root.h"
 #include "log_categories.h"
 
+using pizarra::AccountService;
+
 InicioSesionState::InicioSesionState(QObject* parent) : QObject(parent) {}
 
 InicioSesionState::~InicioSesionState() = default;
