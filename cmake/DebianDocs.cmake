@@ -40,7 +40,8 @@ find_program(PIZARRA_HELP2MAN help2man)
 if(PIZARRA_HELP2MAN)
   set(pizarra_pages)
   foreach(entry "pizarra|unattended lottery results board for a shop screen"
-                "pizarra-demo-service|demo results service for the Pizarra board")
+                "pizarra-demo-service|demo results service for the Pizarra board"
+                "pizarra-ctl|operate this account's Pizarra board from a terminal or over SSH")
     string(REPLACE "|" ";" entry "${entry}")
     list(GET entry 0 program)
     list(GET entry 1 summary)

@@ -7,7 +7,7 @@ include(GNUInstallDirs)
 
 set(PIZARRA_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 
-install(TARGETS pizarra pizarra-demo-service RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS pizarra pizarra-demo-service pizarra-ctl RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
   return() # the rest is the Debian package; elsewhere windeployqt gathers what pizarra needs
 endif()

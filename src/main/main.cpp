@@ -2,6 +2,7 @@
 #include "app_root.h"
 #include "app_setup.h"
 #include "config_check.h"
+#include "control_interface.h"
 #include "demo_service.h"
 #include "display_check.h"
 #include "display_loss.h"
@@ -172,6 +173,12 @@ int main(int argc, char* argv[]) {
         }
     }
 
+    // Taken before the device settings are first read: a pizarra-ctl writing them for a board
+    // not yet running finishes first. A screenshot run ends by itself and takes no commands.
+    std::unique_ptr<pizarra::control::ControlInterface> control;
+    if (options.screenshotFile.isEmpty())
+        control = pizarra::control::ControlInterface::claim(options.demo);
+
     AppRoot root(config);
     if (options.demo)
         signInDemoDisplay(root.settings());
@@ -203,6 +210,8 @@ int main(int argc, char* argv[]) {
     const pizarra::WatchdogNotifier watchdog(*window);
     // Only when asked for; it stops (and joins its threads) before the window and root go.
     const auto statusWatch = pizarra::startStatusWatch(options.watch, root, *window);
+    if (control)
+        control->serve(root, *window);
 
     if (!options.screenshotFile.isEmpty()) {
         const double after =
@@ -222,5 +231,7 @@ int main(int argc, char* argv[]) {
     }
     const int status = app.exec();
     pizarra::disarmDisplayLossExit();
+    // It drives the root and the window: it stops before they go.
+    control.reset();
     return status;
 }

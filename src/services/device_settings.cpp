@@ -61,8 +61,12 @@ QByteArray fileBytes(const QString& path) {
 } // namespace
 
 std::unique_ptr<QSettings> DeviceSettings::openSettings() const {
-    return std::make_unique<QSettings>(kFormat, QSettings::UserScope, m_organization,
-                                       m_application);
+    auto settings =
+        std::make_unique<QSettings>(kFormat, QSettings::UserScope, m_organization, m_application);
+    // Saved whole (a new file renamed over the old, under QSettings' lock file): a board that
+    // starts while pizarra-ctl writes the store reads the old one or the new one, never half.
+    settings->setAtomicSyncRequired(true);
+    return settings;
 }
 
 QSettings* DeviceSettings::store() {

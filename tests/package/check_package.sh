@@ -60,6 +60,7 @@ done
 expected=(
   ./usr/bin/pizarra
   ./usr/bin/pizarra-demo-service
+  ./usr/bin/pizarra-ctl
   ./usr/lib/systemd/user/pizarra.service
   ./usr/lib/systemd/user/pizarra-session.target
   ./usr/libexec/pizarra/pizarra-launch
@@ -68,6 +69,7 @@ expected=(
   ./usr/share/doc/pizarra/changelog.gz
   ./usr/share/doc/pizarra/copyright
   ./usr/share/man/man1/pizarra-demo-service.1.gz
+  ./usr/share/man/man1/pizarra-ctl.1.gz
   ./usr/share/man/man1/pizarra.1.gz
   ./usr/share/doc/pizarra/service.env.example
   ./usr/share/doc/pizarra/prometheus/pizarra-alerts.yml
@@ -134,7 +136,7 @@ else
 fi
 # The man pages and the changelog are what Debian wants: gzip -9 without a name or a date.
 for gz in usr/share/man/man1/pizarra.1.gz usr/share/man/man1/pizarra-demo-service.1.gz \
-          usr/share/doc/pizarra/changelog.gz; do
+          usr/share/man/man1/pizarra-ctl.1.gz usr/share/doc/pizarra/changelog.gz; do
   dpkg-deb --fsys-tarfile "$deb" | tar -xOf - "./$gz" > "$work/doc.gz"
   gzip -t "$work/doc.gz" || fail "$gz is not gzip"
   [ "$(od -An -tu1 -j3 -N1 "$work/doc.gz" | tr -d ' ')" = 0 ] || fail "$gz keeps a name"

@@ -34,6 +34,8 @@ void BoardState::classBegin() {
                                            m_root->periods().fetchDeadlineMs);
     connect(m_feed.get(), &ResultsFeed::partsReceived, this, &BoardState::onParts);
     connect(m_feed.get(), &ResultsFeed::fetchSettled, this, &BoardState::onFetchSettled);
+    // Asked for from afar (the control interface's refresh): the same fetch as a refresh tick's.
+    connect(m_root, &AppRoot::fetchNowRequested, this, &BoardState::fetchData);
 }
 
 void BoardState::componentComplete() {

@@ -1,6 +1,7 @@
 #include "app_root.h"
 
 #include "log_categories.h"
+#include "routing.h"
 
 #include <QQmlEngine>
 
@@ -15,9 +16,12 @@ AppRoot::AppRoot(Config config, QObject* parent)
       m_settings(m_config.settingsOrganization, m_config.settingsApplication),
       m_logOut(m_http, m_config.baseUrl, m_settings, m_config.periods.accountDeadlineMs),
       m_adverts(AdvertCache::kDefaultBudgetBytes, m_config.periods.advertRetryMs) {
-    connect(&m_logOut, &pizarra::AccountService::loggedOut, this,
-            [this] { m_navigator.push(pizarra::Screen::InicioSesion); });
+    connect(&m_logOut, &pizarra::AccountService::loggedOut, this, [this] {
+        m_navigator.push(pizarra::Screen::InicioSesion);
+        emit loggedOut();
+    });
     // A failed log-out is logged by the service; the board simply stays, ready for another press.
+    connect(&m_logOut, &pizarra::AccountService::logOutFailed, this, &AppRoot::logOutFailed);
 }
 
 AppRoot::~AppRoot() = default;
@@ -64,4 +68,24 @@ void AppRoot::recordFetch(pizarra::BoardKind kind, const pizarra::FetchReport& r
 
 void AppRoot::logOut() {
     m_logOut.logOut();
+}
+
+std::unique_ptr<pizarra::AccountService> AppRoot::makeAccountService() {
+    return std::make_unique<pizarra::AccountService>(m_http, m_config.baseUrl, m_settings,
+                                                     m_config.periods.accountDeadlineMs);
+}
+
+bool AppRoot::chooseBoard(const QString& boardIdentifier) {
+    if (!m_settings.signIn().guardarPantalla(boardIdentifier)) {
+        qCWarning(lcSettings) << "board identifier not stored: no board opened";
+        return false;
+    }
+    m_navigator.push(pizarra::navigateToScreen(boardIdentifier));
+    return true;
+}
+
+int AppRoot::fetchNow() {
+    const int boards = receivers(SIGNAL(fetchNowRequested()));
+    emit fetchNowRequested();
+    return boards;
 }

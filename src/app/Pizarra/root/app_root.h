@@ -15,6 +15,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 class QQmlEngine;
@@ -68,11 +69,24 @@ public:
 
     // The log-out sequence. It belongs to the display, not to the board that started it, so it
     // runs to its end even when that board is gone by the time the service answers; then the
-    // sign-in screen is pushed.
+    // sign-in screen is pushed. Ends with loggedOut or logOutFailed.
     void logOut();
+
+    // A sign-in service of the caller's own (the sign-in screen's, the control interface's), so
+    // that its answers reach that caller only.
+    std::unique_ptr<pizarra::AccountService> makeAccountService();
+    // What the board chooser's buttons do: store the board identifier, then push its board.
+    // False, with nothing pushed, when the identifier did not reach the disk.
+    bool chooseBoard(const QString& boardIdentifier);
+    // Every board alive fetches its results now, as on a refresh tick; returns how many did.
+    int fetchNow();
 
 signals:
     void fetchRecorded();
+    void loggedOut();
+    void logOutFailed(const QString& reason);
+    // Boards connect to it; fetchNow counts them.
+    void fetchNowRequested();
 
 private:
     Navigator* navigatorObject() { return &m_navigator; }

@@ -29,11 +29,22 @@ public:
 
     // The screen last pushed (or shown first); none while starting.
     std::optional<pizarra::Screens::Screen> shown() const { return m_shown; }
+    // Counts the screens made so far: a screen that notes it when it is made is the one on top
+    // for as long as it stays equal.
+    quint64 screensMade() const { return m_screensMade; }
+
+    // The board chooser over the sign-in screen on top, after a sign-in made elsewhere than on
+    // that screen (the control interface): a new sign-in screen is pushed first when another
+    // screen is on top.
+    void openChooser();
 
 signals:
     void pushRequested(pizarra::Screens::Screen screen);
     void shownChanged();
+    // The sign-in screen on top opens its board chooser.
+    void chooserRequested();
 
 private:
     std::optional<pizarra::Screens::Screen> m_shown;
+    quint64 m_screensMade = 0;
 };

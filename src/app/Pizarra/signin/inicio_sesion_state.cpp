@@ -3,7 +3,6 @@
 #include "account_service.h"
 #include "app_root.h"
 #include "log_categories.h"
-#include "routing.h"
 
 using pizarra::AccountService;
 
@@ -18,13 +17,20 @@ void InicioSesionState::classBegin() {
         return;
     }
     // A service of this screen's own, so that its answers reach this screen only.
-    m_account = std::make_unique<AccountService>(
-        m_root->http(), m_root->baseUrl(), m_root->settings(), m_root->periods().accountDeadlineMs);
+    m_account = m_root->makeAccountService();
     connect(m_account.get(), &AccountService::signedIn, this, &InicioSesionState::signedIn);
     connect(m_account.get(), &AccountService::refused, this, &InicioSesionState::refused);
     // A sign-in the display could not keep shows the same dialog, with its own message.
     connect(m_account.get(), &AccountService::notStored, this, &InicioSesionState::refused);
     // A failed sign-in shows nothing: the service has logged why.
+
+    // A sign-in made from afar opens the chooser on the sign-in screen on top, which is this one
+    // while no other screen has been made since.
+    m_madeAs = m_root->navigator().screensMade();
+    connect(&m_root->navigator(), &Navigator::chooserRequested, this, [this] {
+        if (m_root->navigator().screensMade() == m_madeAs)
+            emit signedIn();
+    });
 }
 
 void InicioSesionState::signIn(const QString& user, const QString& password) {
@@ -33,10 +39,6 @@ void InicioSesionState::signIn(const QString& user, const QString& password) {
 }
 
 bool InicioSesionState::choose(const QString& boardIdentifier) {
-    if (!m_root || !m_root->settings().signIn().guardarPantalla(boardIdentifier)) {
-        qCWarning(lcSettings) << "board identifier not stored: staying on the chooser";
-        return false;
-    }
-    m_root->navigator().push(pizarra::navigateToScreen(boardIdentifier));
-    return true;
+    // On failure the chooser stays open and says so.
+    return m_root && m_root->chooseBoard(boardIdentifier);
 }

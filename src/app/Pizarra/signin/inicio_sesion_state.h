@@ -37,4 +37,5 @@ signals:
 private:
     AppRoot* m_root = nullptr;
     std::unique_ptr<pizarra::AccountService> m_account;
+    quint64 m_madeAs = 0; // the navigator's count of screens made when this screen was made
 };

@@ -1,0 +1,102 @@
+// The control interface's commands inside a running application, where the screens can be looked
+// at: a sign-in from afar opens the board chooser on the sign-in screen on top, as a sign-in on
+// that screen does, and the chooser then works as ever.
+
+#include "display_control.h"
+#include "support_app.h"
+
+#include <QQmlListReference>
+#include <QtTest>
+
+using pizarra::control::Answer;
+using pizarra::control::Command;
+using pizarra::control::DisplayControl;
+using pizarra::control::Outcome;
+using pizarra::control::Request;
+
+class DisplayControlTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void signInOpensTheChooser();
+    void signInOverABoardPushesASignInScreen();
+
+private:
+    static QList<QObject*> dialogsOf(QQuickItem* screen) {
+        QList<QObject*> dialogs;
+        QQmlListReference list(screen, "dialogs");
+        for (qsizetype i = 0; i < list.count(); ++i)
+            dialogs << list.at(i);
+        return dialogs;
+    }
+    // The command's answer, once it comes (empty when it never does).
+    static std::optional<Answer> run(DisplayControl& control, const Request& request) {
+        std::optional<Answer> answer;
+        control.run(request, [&answer](const Answer& a) { answer = a; });
+        const QDeadlineTimer deadline(30'000);
+        while (!answer && !deadline.hasExpired())
+            QTest::qWait(20);
+        return answer;
+    }
+    static Request signIn(const QString& board = {}) {
+        Request request;
+        request.command = Command::SignIn;
+        request.user = QStringLiteral("demo");
+        request.password = QStringLiteral("pizarra2026");
+        request.board = board;
+        return request;
+    }
+};
+
+void DisplayControlTest::signInOpensTheChooser() {
+    AppHarness app;
+    QVERIFY(app.launch());
+    QVERIFY(app.waitForStack());
+    QCOMPARE(app.topScreen(), QStringLiteral("InicioSesion"));
+    DisplayControl control(*app.root(), *app.window());
+
+    const std::optional<Answer> answer = run(control, signIn());
+    QVERIFY(answer);
+    QCOMPARE(answer->outcome, Outcome::Done);
+    // The same screen, with the chooser over it; nothing pushed.
+    QCOMPARE(app.depth(), 1);
+    QTRY_COMPARE(dialogsOf(app.topItem()).size(), 1);
+    QObject* chooser = dialogsOf(app.topItem()).constFirst();
+    QCOMPARE(chooser->property("title").toString(), QStringLiteral("Opciones de apuestas"));
+    QTRY_VERIFY(chooser->property("opened").toBool());
+    QCOMPARE(app.stored(QStringLiteral("loggedIn2")).toString(), QStringLiteral("true"));
+
+    // Its buttons do what they always do.
+    // A popup's visual item is the parent of its background and content.
+    auto* content = chooser->property("contentItem").value<QQuickItem*>();
+    QVERIFY(content);
+    QQuickItem* choice = AppHarness::find(content->parentItem(), QStringLiteral("choice_loteria"));
+    QVERIFY(choice);
+    AppHarness::click(choice);
+    QTRY_COMPARE(app.topScreen(), QStringLiteral("Loteria"));
+    QCOMPARE(app.stored(QStringLiteral("selectedScreen2")).toString(), QStringLiteral("loteria"));
+}
+
+void DisplayControlTest::signInOverABoardPushesASignInScreen() {
+    AppHarness app;
+    QVERIFY(app.launchAnimalitos());
+    DisplayControl control(*app.root(), *app.window());
+    const int depth = app.depth();
+
+    const std::optional<Answer> answer = run(control, signIn());
+    QVERIFY(answer);
+    QCOMPARE(answer->outcome, Outcome::Done);
+    QTRY_COMPARE(app.topScreen(), QStringLiteral("InicioSesion"));
+    QCOMPARE(app.depth(), depth + 1);
+    QTRY_COMPARE(dialogsOf(app.topItem()).size(), 1);
+
+    // With a board named, that board instead, and no chooser.
+    const std::optional<Answer> withBoard = run(control, signIn(QStringLiteral("doble")));
+    QVERIFY(withBoard);
+    QCOMPARE(withBoard->outcome, Outcome::Done);
+    QTRY_COMPARE(app.topScreen(), QStringLiteral("LotteryResultsPage"));
+    QCOMPARE(app.depth(), depth + 2);
+}
+
+QTEST_MAIN(DisplayControlTest)
+#include "tst_display_control.moc"
