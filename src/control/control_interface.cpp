@@ -50,8 +50,8 @@ std::unique_ptr<ControlInterface> ControlInterface::claim(bool demo) {
     return interface;
 }
 
-void ControlInterface::serve(AppRoot& root, QQuickWindow& window) {
-    m_control = std::make_unique<DisplayControl>(root, window);
+void ControlInterface::serve(AppRoot& root, QQuickWindow& window, const QString& displayName) {
+    m_control = std::make_unique<DisplayControl>(root, window, displayName);
     m_server = std::make_unique<ControlServer>(*m_control, ControlServer::Limits{});
     QString error;
     if (!m_server->listen(m_place, &error)) {

@@ -26,7 +26,8 @@ public:
     // and kind already serves it); the reason is logged, and the board runs without it.
     static std::unique_ptr<ControlInterface> claim(bool demo);
 
-    void serve(AppRoot& root, QQuickWindow& window);
+    // displayName: what status reports the display as (as the status endpoint does).
+    void serve(AppRoot& root, QQuickWindow& window, const QString& displayName);
 
 private:
     explicit ControlInterface(ControlPlace place);

@@ -26,8 +26,9 @@ QString screenText(const std::optional<Screen>& screen) {
 
 } // namespace
 
-DisplayControl::DisplayControl(AppRoot& root, QQuickWindow& window)
-    : m_root(root), m_window(&window), m_status(std::make_unique<StatusSource>(root, window)) {}
+DisplayControl::DisplayControl(AppRoot& root, QQuickWindow& window, const QString& displayName)
+    : m_root(root), m_window(&window),
+      m_status(std::make_unique<StatusSource>(root, window, displayName)) {}
 
 DisplayControl::~DisplayControl() = default;
 

@@ -24,7 +24,7 @@ namespace pizarra::control {
 class DisplayControl : public QObject {
     Q_OBJECT
 public:
-    DisplayControl(AppRoot& root, QQuickWindow& window);
+    DisplayControl(AppRoot& root, QQuickWindow& window, const QString& displayName);
     ~DisplayControl() override;
 
     using Reply = std::function<void(const Answer&)>;

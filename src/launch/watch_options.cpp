@@ -1,5 +1,9 @@
 #include "watch_options.h"
 
+#include "log_categories.h"
+
+#include <QSysInfo>
+
 namespace pizarra {
 
 namespace {
@@ -19,6 +23,19 @@ QString displayNameProblem(const QString& name) {
             return QStringLiteral("a display name cannot hold a control character");
     }
     return {};
+}
+
+QString displayNameOf(const WatchOptions& options) {
+    const QString& name = options.displayName;
+    if (!name.isEmpty()) {
+        const QString problem = displayNameProblem(name);
+        if (problem.isEmpty())
+            return name;
+        qCWarning(lcStatus).noquote()
+            << "display name from PIZARRA_DISPLAY_NAME not used:" << problem
+            << "(the host name is used instead)";
+    }
+    return QSysInfo::machineHostName();
 }
 
 bool isWatchOption(const QString& option) {

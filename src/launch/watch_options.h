@@ -15,6 +15,9 @@ struct WatchOptions {
 // Why a display name cannot be used (empty, longer than 64 characters, a control character in
 // it), or an empty text.
 QString displayNameProblem(const QString& name);
+// The name the display goes by (the endpoint's /status and /metrics, pizarra-ctl status): the one
+// given when it can be used (else a warning says why not), or the host name.
+QString displayNameOf(const WatchOptions& options);
 
 // True for the options handled here.
 bool isWatchOption(const QString& option);

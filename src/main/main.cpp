@@ -211,7 +211,7 @@ int main(int argc, char* argv[]) {
     // Only when asked for; it stops (and joins its threads) before the window and root go.
     const auto statusWatch = pizarra::startStatusWatch(options.watch, root, *window);
     if (control)
-        control->serve(root, *window);
+        control->serve(root, *window, pizarra::displayNameOf(options.watch));
 
     if (!options.screenshotFile.isEmpty()) {
         const double after =

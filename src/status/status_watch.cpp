@@ -6,8 +6,6 @@
 #include "status_source.h"
 #include "status_token.h"
 
-#include <QSysInfo>
-
 #ifdef PIZARRA_HAVE_STATUS_ENDPOINT
 #include "status_endpoint.h"
 #else
@@ -60,16 +58,7 @@ std::unique_ptr<StatusWatch> startStatusWatch(const WatchOptions& options, AppRo
     Q_UNUSED(token);
     return nullptr;
 #else
-    QString name = options.displayName;
-    if (const QString problem = displayNameProblem(name); !name.isEmpty() && !problem.isEmpty()) {
-        qCWarning(lcStatus).noquote()
-            << "display name from PIZARRA_DISPLAY_NAME not used:" << problem
-            << "(the host name is used instead)";
-        name.clear();
-    }
-    if (name.isEmpty())
-        name = QSysInfo::machineHostName();
-    auto source = std::make_unique<StatusSource>(root, window, name);
+    auto source = std::make_unique<StatusSource>(root, window, displayNameOf(options));
     auto endpoint = std::make_unique<StatusEndpoint>(*source, token);
     if (!endpoint->start(*address, &error)) {
         qCWarning(lcStatus).noquote() << "status endpoint off:" << error;

@@ -194,7 +194,8 @@ QObject* AppHarness::signInAndWaitForDialog(QQuickItem* screen, const QString& u
     }
     click(button);
     QObject* dialog = nullptr;
-    QTest::qWaitFor([&] {
+    // No dialog in time is the caller's null.
+    (void)QTest::qWaitFor([&] {
         const QList<QObject*> dialogs = dialogsOf(screen);
         dialog = dialogs.size() == 1 && dialogs.constFirst()->property("opened").toBool()
                      ? dialogs.constFirst()

@@ -53,7 +53,7 @@ void DisplayControlTest::signInOpensTheChooser() {
     QVERIFY(app.launch());
     QVERIFY(app.waitForStack());
     QCOMPARE(app.topScreen(), QStringLiteral("InicioSesion"));
-    DisplayControl control(*app.root(), *app.window());
+    DisplayControl control(*app.root(), *app.window(), QStringLiteral("tienda-prueba"));
 
     const std::optional<Answer> answer = run(control, signIn());
     QVERIFY(answer);
@@ -80,7 +80,7 @@ void DisplayControlTest::signInOpensTheChooser() {
 void DisplayControlTest::signInOverABoardPushesASignInScreen() {
     AppHarness app;
     QVERIFY(app.launchAnimalitos());
-    DisplayControl control(*app.root(), *app.window());
+    DisplayControl control(*app.root(), *app.window(), QStringLiteral("tienda-prueba"));
     const int depth = app.depth();
 
     const std::optional<Answer> answer = run(control, signIn());

@@ -39,10 +39,9 @@ private slots:
                                                   << "a=b";
         QTest::newRow("CRLF line ends") << QByteArray("X=https://a.example\r\nY=2\r\n") << "X"
                                         << "https://a.example";
-        QTest::newRow("read, never run")
-            << QByteArray("X=$(rm -rf ~)\n") << "X" << "$(rm -rf ~)";
-        QTest::newRow("a longer name is another name")
-            << QByteArray("XX=1\n") << "X" << none;
+        QTest::newRow("read, never run") << QByteArray("X=$(rm -rf ~)\n") << "X"
+                                         << "$(rm -rf ~)";
+        QTest::newRow("a longer name is another name") << QByteArray("XX=1\n") << "X" << none;
         QTest::newRow("other names untouched") << QByteArray("Y=1\n") << "X" << none;
     }
     void values() {
