@@ -19,7 +19,7 @@ constexpr int kAnswerMs = 30'000;
 
 ControlServer::ControlServer(DisplayControl& control, Limits limits, QObject* parent)
     : QObject(parent), m_control(control), m_limits(limits), m_server(new QLocalServer(this)) {
-    // Only this user may open the socket (0600) or the pipe.
+    // Only this user may open the socket (rwx for the owner alone) or the pipe.
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &ControlServer::accept);
 }

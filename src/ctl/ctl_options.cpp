@@ -160,7 +160,7 @@ QString ctlHelp() {
         "\n"
         "Files:\n"
         "  $XDG_RUNTIME_DIR/pizarra/control, $XDG_RUNTIME_DIR/pizarra-demo/control\n"
-        "                          the running board's socket (0600, in a 0700 folder)\n"
+        "                          the running board's socket, in a 0700 folder\n"
         "  $XDG_RUNTIME_DIR/pizarra/control.lock\n"
         "                          held by a running board, and by pizarra-ctl while it writes\n"
         "                          the settings of a board that is not running\n"

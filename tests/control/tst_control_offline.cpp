@@ -248,6 +248,12 @@ void ControlOfflineTest::boardStartingWaitsForTheWrite() {
     QByteArray said;
     QTRY_VERIFY_WITH_TIMEOUT((said += board.readAllStandardError()).contains("waiting for"),
                              30'000);
+    // It must not get past the lock while pizarra-ctl holds it: its interface stays closed (it
+    // would open it within a second or so, settings read, if it went on).
+    QTest::qWaitFor(
+        [&] { return (said += board.readAllStandardError()).contains("control interface at"); },
+        3'000);
+    QVERIFY2(!said.contains("control interface at"), said.constData());
     m_service->releaseHeld();
     QVERIFY(ctl.waitForFinished(60'000));
     QCOMPARE(ctl.exitCode(), 0);
