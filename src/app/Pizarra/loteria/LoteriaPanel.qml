@@ -122,6 +122,9 @@ Rectangle {
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         Layout.preferredHeight: text.implicitHeight + 2 * pad
+                        // As tall as the line's tallest cell: a column of smaller words keeps
+                        // its boxes level with the numbers beside them.
+                        Layout.fillHeight: true
 
                         FitText {
                             id: text
