@@ -1,0 +1,21 @@
+# The version of Debian's nlohmann-json headers, read from the headers themselves.
+file(STRINGS /usr/include/nlohmann/detail/abi_macros.hpp _nlohmann_lines
+     REGEX "#define NLOHMANN_JSON_VERSION_(MAJOR|MINOR|PATCH) [0-9]+")
+if(NOT _nlohmann_lines)
+  file(STRINGS /usr/include/nlohmann/json.hpp _nlohmann_lines
+       REGEX "#define NLOHMANN_JSON_VERSION_(MAJOR|MINOR|PATCH) [0-9]+")
+endif()
+set(PACKAGE_VERSION "")
+foreach(_part MAJOR MINOR PATCH)
+  string(REGEX MATCH "NLOHMANN_JSON_VERSION_${_part} ([0-9]+)" _m "${_nlohmann_lines}")
+  list(APPEND PACKAGE_VERSION "${CMAKE_MATCH_1}")
+endforeach()
+list(JOIN PACKAGE_VERSION "." PACKAGE_VERSION)
+if(PACKAGE_VERSION VERSION_LESS PACKAGE_FIND_VERSION)
+  set(PACKAGE_VERSION_COMPATIBLE FALSE)
+else()
+  set(PACKAGE_VERSION_COMPATIBLE TRUE)
+  if(PACKAGE_VERSION VERSION_EQUAL PACKAGE_FIND_VERSION)
+    set(PACKAGE_VERSION_EXACT TRUE)
+  endif()
+endif()
