@@ -194,14 +194,14 @@ QObject* AppHarness::signInAndWaitForDialog(QQuickItem* screen, const QString& u
     }
     click(button);
     QObject* dialog = nullptr;
-    QTest::qWaitFor([&] {
+    const bool opened = QTest::qWaitFor([&] {
         const QList<QObject*> dialogs = dialogsOf(screen);
         dialog = dialogs.size() == 1 && dialogs.constFirst()->property("opened").toBool()
                      ? dialogs.constFirst()
                      : nullptr;
         return dialog != nullptr;
     });
-    return dialog;
+    return opened ? dialog : nullptr;
 }
 
 void AppHarness::click(QQuickItem* item) {
