@@ -194,15 +194,14 @@ QObject* AppHarness::signInAndWaitForDialog(QQuickItem* screen, const QString& u
     }
     click(button);
     QObject* dialog = nullptr;
-    // No dialog in time is the caller's null.
-    (void)QTest::qWaitFor([&] {
+    const bool opened = QTest::qWaitFor([&] {
         const QList<QObject*> dialogs = dialogsOf(screen);
         dialog = dialogs.size() == 1 && dialogs.constFirst()->property("opened").toBool()
                      ? dialogs.constFirst()
                      : nullptr;
         return dialog != nullptr;
     });
-    return dialog;
+    return opened ? dialog : nullptr;
 }
 
 void AppHarness::click(QQuickItem* item) {

@@ -88,6 +88,7 @@ private slots:
     void renderMidSlide();
     void boardsAndAdvertsShareOneNetworkManager();
     void advertsFetchedOncePerUrl();
+    void advertsKeptWhileTheIncomingBoardHasNoList();
 
 private:
     bool launchView(QSize size = QSize(1280, 720));
@@ -424,6 +425,48 @@ void BothBoardsViewTest::advertsFetchedOncePerUrl() {
                  qPrintable(QStringLiteral("%1 fetched %2 times")
                                 .arg(QString::fromLatin1(path))
                                 .arg(m_app->requestsTo("GET", path).size())));
+}
+
+// The board that slides in has no advertising list yet (its first fetch failed) when the one that
+// slides out goes: the pictures stay kept all the same, and once its list comes they are shown
+// without a request.
+void BothBoardsViewTest::advertsKeptWhileTheIncomingBoardHasNoList() {
+    const QString base = m_app->service().baseUrl().toString();
+    const QList<QByteArray> paths{"/publicidad/1.png", "/publicidad/2.png"};
+    pizarra::Json doc = pizarra::Json::parse(m_app->service().resultsDocument().toStdString());
+    doc["publicidad"] = pizarra::Json::array();
+    for (const QByteArray& path : paths)
+        doc["publicidad"].push_back((base + QString::fromLatin1(path)).toStdString());
+    const ScriptedAnswer answer = answerWith(QByteArray::fromStdString(doc.dump()));
+    m_app->service().script("/resultados/", answer);
+    QVERIFY(launchView());
+    QTRY_VERIFY(boardPage("loteriaPage"));
+    const auto showAll = [&](const char* name) {
+        auto* state = boardPage(name)->findChild<BoardState*>();
+        QQuickItem* advert = AppHarness::find(boardPage(name), QStringLiteral("advert"));
+        QVERIFY(state && advert);
+        for (const QByteArray& path : paths) {
+            QTRY_COMPARE(state->bannerUrl(), base + QString::fromLatin1(path));
+            QTRY_COMPARE(advert->property("status").toInt(), 1); // Image.Ready
+            AppHarness::fire(state, "advertisingTimer");
+        }
+    };
+    showAll("loteriaPage");
+
+    ScriptedAnswer down;
+    down.status = 503;
+    m_app->service().script("/resultados/", down);
+    AppHarness::fire(alternation(), "alternationTimer");
+    QTRY_VERIFY(!boardPage("loteriaPage"));
+    QTRY_VERIFY(boardPage("animalitosPage"));
+    auto* state = boardPage("animalitosPage")->findChild<BoardState*>();
+    QTRY_VERIFY(state->firstFetchEnded());
+    QCOMPARE(state->bannerUrl(), QString()); // no list yet: the logo
+    m_app->service().script("/resultados/", answer);
+    AppHarness::fire(state, "refreshTimer");
+    showAll("animalitosPage");
+    for (const QByteArray& path : paths)
+        QCOMPARE(m_app->requestsTo("GET", path).size(), 1);
 }
 
 QTEST_MAIN(BothBoardsViewTest)

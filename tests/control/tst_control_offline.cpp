@@ -250,7 +250,8 @@ void ControlOfflineTest::boardStartingWaitsForTheWrite() {
                              30'000);
     // It must not get past the lock while pizarra-ctl holds it: its interface stays closed (it
     // would open it within a second or so, settings read, if it went on).
-    QTest::qWaitFor(
+    // An absence has no moment to wait for: a few seconds in which it would have happened.
+    (void)QTest::qWaitFor(
         [&] { return (said += board.readAllStandardError()).contains("control interface at"); },
         3'000);
     QVERIFY2(!said.contains("control interface at"), said.constData());

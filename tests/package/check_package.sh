@@ -89,8 +89,8 @@ dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }' | LC_ALL=C sort > "$work/fil
 printf '%s\n' "${expected[@]}" | LC_ALL=C sort > "$work/expected.txt"
 diff -u "$work/expected.txt" "$work/files.txt" || fail "the package's file list differs (- expected, + packaged)"
 programs=$(dpkg-deb -c "$deb" | grep -E ' \./usr/(bin/[^/]+|libexec/pizarra/pizarra-launch)$')
-[ "$(printf '%s\n' "$programs" | grep -c '^-rwxr-xr-x')" -eq 3 ] ||
-  fail "the three programs are not all executable: $programs"
+[ "$(printf '%s\n' "$programs" | grep -c '^-rwxr-xr-x')" -eq 4 ] ||
+  fail "the four programs are not all executable: $programs"
 
 # The script that keeps a removed package known to dpkg until it is purged.
 dpkg-deb --ctrl-tarfile "$deb" | tar -tvf - | grep -q '^-rwxr-xr-x .* \./postrm$' ||
