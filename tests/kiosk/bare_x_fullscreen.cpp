@@ -116,7 +116,8 @@ private slots:
         QVERIFY2(log.contains(u"renderer: software"_qs), qPrintable(log));
         const QStringList loaded = driverLibraries(pizarra.processId());
         pizarra.terminate();
-        QVERIFY(pizarra.waitForFinished(30'000));
+        QVERIFY(
+            pizarra.waitForFinished(180'000)); // under sanitizers the leak check at exit is slow
         QVERIFY2(loaded.isEmpty(), qPrintable(loaded.join(u", "_qs)));
     }
 
@@ -150,7 +151,8 @@ private slots:
         QVERIFY(boardCovers(screenImage()));
 
         pizarra.terminate();
-        QVERIFY(pizarra.waitForFinished(30'000));
+        QVERIFY(
+            pizarra.waitForFinished(180'000)); // under sanitizers the leak check at exit is slow
         QCOMPARE(pizarra.exitStatus(), QProcess::NormalExit);
         log += QString::fromLocal8Bit(pizarra.readAllStandardError());
         QVERIFY2(log.contains(u"X server blanking restored"_qs), qPrintable(log));

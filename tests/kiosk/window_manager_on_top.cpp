@@ -144,7 +144,8 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(boardOnTop(), qPrintable(describe()), 30'000);
 
         pizarra.terminate();
-        QVERIFY(pizarra.waitForFinished(30'000));
+        QVERIFY(
+            pizarra.waitForFinished(180'000)); // under sanitizers the leak check at exit is slow
     }
 };
 

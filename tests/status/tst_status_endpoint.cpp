@@ -74,8 +74,10 @@ void TstStatusEndpoint::servesItsPaths() {
     QCOMPARE(doc["signedIn"], true);
     QVERIFY(doc["framesDrawn"].get<long>() > 0);
 
-    const Answer shot = get(port, "/screenshot.png");
-    QCOMPARE(shot.status, 200);
+    // A board too busy to draw in time answers 503, and asks at a faster pace than one a second
+    // get 429: both say "again later", which a slow machine (sanitizers, busy cores) may hear.
+    Answer shot;
+    QTRY_VERIFY_WITH_TIMEOUT((shot = get(port, "/screenshot.png")).status == 200, 120'000);
     QCOMPARE(shot.contentType, "image/png");
     QImage image;
     QVERIFY(image.loadFromData(reinterpret_cast<const uchar*>(shot.body.data()),
