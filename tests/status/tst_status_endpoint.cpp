@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QtTest>
 
@@ -76,8 +77,12 @@ void TstStatusEndpoint::servesItsPaths() {
 
     // A board too busy to draw in time answers 503, and asks at a faster pace than one a second
     // get 429: both say "again later", which a slow machine (sanitizers, busy cores) may hear.
+    // (A loop of its own: a QTRY macro would ask once more after the picture came, and get 429.)
     Answer shot;
-    QTRY_VERIFY_WITH_TIMEOUT((shot = get(port, "/screenshot.png")).status == 200, 120'000);
+    const QDeadlineTimer deadline(120'000);
+    while ((shot = get(port, "/screenshot.png")).status != 200 && !deadline.hasExpired())
+        QTest::qWait(250);
+    QCOMPARE(shot.status, 200);
     QCOMPARE(shot.contentType, "image/png");
     QImage image;
     QVERIFY(image.loadFromData(reinterpret_cast<const uchar*>(shot.body.data()),
