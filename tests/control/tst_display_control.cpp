@@ -48,8 +48,20 @@ private:
     }
 };
 
+namespace {
+
+// Periods scaled down as in every view test, but a sign-in keeps its full deadline: these tests
+// are about what shows after it, and a slow machine (sanitizers, busy cores) must not time it out.
+pizarra::Periods unhurriedSignIn() {
+    pizarra::Periods periods = pizarra::Periods{}.scaledDown(100.0);
+    periods.accountDeadlineMs = pizarra::Periods{}.accountDeadlineMs;
+    return periods;
+}
+
+} // namespace
+
 void DisplayControlTest::signInOpensTheChooser() {
-    AppHarness app;
+    AppHarness app(unhurriedSignIn());
     QVERIFY(app.launch());
     QVERIFY(app.waitForStack());
     QCOMPARE(app.topScreen(), QStringLiteral("InicioSesion"));
@@ -78,7 +90,7 @@ void DisplayControlTest::signInOpensTheChooser() {
 }
 
 void DisplayControlTest::signInOverABoardPushesASignInScreen() {
-    AppHarness app;
+    AppHarness app(unhurriedSignIn());
     QVERIFY(app.launchAnimalitos());
     DisplayControl control(*app.root(), *app.window(), QStringLiteral("tienda-prueba"));
     const int depth = app.depth();
