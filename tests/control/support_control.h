@@ -4,6 +4,7 @@
 // folder and a private runtime folder (where the control socket lives), so that nothing of the
 // machine's user is read or written and two tests never meet.
 
+#include "costly_check.h"
 #include "program_launch.h"
 #include "support_e2e.h"
 
@@ -137,15 +138,16 @@ public:
     // Waits until the board reports screen (and, when given, the signed-in flag).
     bool waitForScreen(const QString& screen, std::optional<bool> signedIn = std::nullopt,
                        bool demo = false) const {
-        const QDeadlineTimer deadline(60'000);
-        while (!deadline.hasExpired()) {
-            const QJsonObject s = status(demo);
-            if (s.value(QStringLiteral("screen")).toString() == screen &&
-                (!signedIn || s.value(QStringLiteral("signedIn")).toBool() == *signedIn))
-                return true;
-            QTest::qWait(100);
-        }
-        return false;
+        // Each check runs pizarra-ctl: a program start, not asked for every few milliseconds.
+        return QTest::qWaitFor(
+            testsupport::checkedEvery(
+                100,
+                [&] {
+                    const QJsonObject s = status(demo);
+                    return s.value(QStringLiteral("screen")).toString() == screen &&
+                           (!signedIn || s.value(QStringLiteral("signedIn")).toBool() == *signedIn);
+                }),
+            60'000);
     }
 
     // The device settings as a board would load them now.

@@ -33,9 +33,7 @@ private:
     static std::optional<Answer> run(DisplayControl& control, const Request& request) {
         std::optional<Answer> answer;
         control.run(request, [&answer](const Answer& a) { answer = a; });
-        const QDeadlineTimer deadline(30'000);
-        while (!answer && !deadline.hasExpired())
-            QTest::qWait(20);
+        (void)QTest::qWaitFor([&answer] { return answer.has_value(); }, 30'000);
         return answer;
     }
     static Request signIn(const QString& board = {}) {

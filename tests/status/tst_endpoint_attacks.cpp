@@ -99,21 +99,29 @@ void TstEndpointAttacks::headerFloodKeepsMemoryBounded() {
     }),
              qPrintable(board.err()));
     const qint64 pid = board.pid();
+    // Steady: within 256 KiB of the sample half a second before.
     qint64 baseline = residentBytes(pid);
-    for (const QDeadlineTimer settling(30'000); !settling.hasExpired();) {
-        QTest::qWait(500);
-        const qint64 now = residentBytes(pid);
-        const bool steady = std::abs(now - baseline) < 256 * 1024;
-        baseline = now;
-        if (steady)
-            break;
-    }
+    QElapsedTimer sinceBaseline;
+    sinceBaseline.start();
+    (void)QTest::qWaitFor(
+        [&] {
+            if (sinceBaseline.elapsed() < 500)
+                return false;
+            const qint64 now = residentBytes(pid);
+            const bool steady = std::abs(now - baseline) < 256 * 1024;
+            baseline = now;
+            sinceBaseline.restart();
+            return steady;
+        },
+        30'000);
     QVERIFY(baseline > 0);
     std::atomic<bool> flooding{true};
     std::atomic<qint64> peak{baseline};
+    std::atomic<int> samples{0};
     std::thread sampler([&] {
         while (flooding) {
             peak = std::max(peak.load(), residentBytes(pid));
+            ++samples;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     });
@@ -135,8 +143,10 @@ void TstEndpointAttacks::headerFloodKeepsMemoryBounded() {
         for (std::thread& t : flooders)
             t.join();
     }
-    // The RSS a moment later too: memory freed late would show there.
-    QTest::qWait(500);
+    // The RSS after the floods ended too (the sampler's next readings): memory kept late shows
+    // there.
+    const int samplesAtEnd = samples;
+    QVERIFY(QTest::qWaitFor([&] { return samples >= samplesAtEnd + 10; }, 30'000));
     peak = std::max(peak.load(), residentBytes(pid));
     flooding = false;
     sampler.join();
@@ -218,7 +228,6 @@ void TstEndpointAttacks::slowConnectionsLeaveScrapesAnswered() {
         latencies << timer.elapsed();
         QCOMPARE(a.status, 200);
         QVERIFY(a.body.find("pizarra_signed_in 1") != std::string::npos);
-        QTest::qWait(200);
     }
     const int kept = stillOpen();
     QString figures;
@@ -231,10 +240,7 @@ void TstEndpointAttacks::slowConnectionsLeaveScrapesAnswered() {
     // However they trickle, their requests are cut once the time for a request's headers is up.
     QElapsedTimer cutting;
     cutting.start();
-    const QDeadlineTimer deadline(120'000);
-    while (!deadline.hasExpired() && stillOpen() > 0)
-        QTest::qWait(250);
-    QCOMPARE(stillOpen(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(stillOpen(), 0, 120'000);
     qInfo("slow connections: all cut %lld ms after the scrapes", cutting.elapsed());
     QCOMPARE(get(port, "/status").status, 200);
     QVERIFY(board.running());

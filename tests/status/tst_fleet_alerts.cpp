@@ -5,6 +5,7 @@
 // samples to a central Prometheus; the overview console lists the display. Skipped where the
 // packages are missing.
 
+#include "costly_check.h"
 #include "support_fleet.h"
 
 #include <QSettings>
@@ -169,10 +170,14 @@ void TstFleetAlerts::alertReachesWebhook() {
     QVERIFY2(prom.running(), qPrintable(prom.output()));
 
     // Scraped, with its token, under the labels its target gave it.
-    const QDeadlineTimer scraped(120'000);
-    while (!scraped.hasExpired() &&
-           queryResult(promPort, "pizarra_display_info{shop=\"prueba\"}").empty())
-        QTest::qWait(500);
+    (void)QTest::qWaitFor(
+        testsupport::checkedEvery(500,
+                                  [&] {
+                                      return !queryResult(promPort, "pizarra_display_info{shop="
+                                                                    "\"prueba\"}")
+                                                  .empty();
+                                  }),
+        120'000);
     const auto info = queryResult(promPort, "pizarra_display_info{shop=\"prueba\"}");
     QVERIFY2(!info.empty(), qPrintable(prom.output()));
     QCOMPARE(info[0]["metric"]["name"], kDisplayName.toStdString());
@@ -181,11 +186,15 @@ void TstFleetAlerts::alertReachesWebhook() {
         service.stop();
 
     // The alert arrives at the webhook (the stale one after the scaled threshold).
-    const QDeadlineTimer deadline(240'000);
     std::optional<nlohmann::json> post;
-    while (!deadline.hasExpired() && !(post = webhook.alert(alertname.toStdString())) &&
-           prom.running() && am.running() && board.running())
-        QTest::qWait(500);
+    (void)QTest::qWaitFor(testsupport::checkedEvery(500,
+                                                    [&] {
+                                                        post =
+                                                            webhook.alert(alertname.toStdString());
+                                                        return post || !prom.running() ||
+                                                               !am.running() || !board.running();
+                                                    }),
+                          240'000);
     QVERIFY2(post, qPrintable(prom.output() + am.output() + board.err()));
     qInfo().noquote() << alertname << "at the webhook:\n" << QString::fromStdString(trimmed(*post));
     nlohmann::json& alerts = (*post)["alerts"];
@@ -267,11 +276,14 @@ void TstFleetAlerts::agentCarriesSamples() {
     const std::string query =
         "pizarra_fetches_total{shop=\"centro\",display=\"caja-1\",board=\"animalitos\","
         "outcome=\"fresh\"} > 0";
-    const QDeadlineTimer deadline(180'000);
     nlohmann::json fresh;
-    while (!deadline.hasExpired() && (fresh = queryResult(centralPort, query)).empty() &&
-           agent.running() && central.running())
-        QTest::qWait(500);
+    (void)QTest::qWaitFor(testsupport::checkedEvery(500,
+                                                    [&] {
+                                                        fresh = queryResult(centralPort, query);
+                                                        return !fresh.empty() || !agent.running() ||
+                                                               !central.running();
+                                                    }),
+                          180'000);
     QVERIFY2(!fresh.empty(), qPrintable(agent.output() + central.output()));
     QCOMPARE(fresh[0]["metric"]["instance"],
              QStringLiteral("127.0.0.1:%1").arg(boardPort).toStdString());

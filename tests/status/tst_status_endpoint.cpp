@@ -2,11 +2,11 @@
 // any answer, the token off loopback, and starts where the endpoint cannot run while the board
 // runs on.
 
+#include "costly_check.h"
 #include "support_status.h"
 
 #include <nlohmann/json.hpp>
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QtTest>
 
@@ -77,11 +77,14 @@ void TstStatusEndpoint::servesItsPaths() {
 
     // A board too busy to draw in time answers 503, and asks at a faster pace than one a second
     // get 429: both say "again later", which a slow machine (sanitizers, busy cores) may hear.
-    // (A loop of its own: a QTRY macro would ask once more after the picture came, and get 429.)
+    // (Not a QTRY macro: it would ask once more after the picture came, and get 429.)
     Answer shot;
-    const QDeadlineTimer deadline(120'000);
-    while ((shot = get(port, "/screenshot.png")).status != 200 && !deadline.hasExpired())
-        QTest::qWait(250);
+    (void)QTest::qWaitFor(testsupport::checkedEvery(250,
+                                                    [&] {
+                                                        shot = get(port, "/screenshot.png");
+                                                        return shot.status == 200;
+                                                    }),
+                          120'000);
     QCOMPARE(shot.status, 200);
     QCOMPARE(shot.contentType, "image/png");
     QImage image;
