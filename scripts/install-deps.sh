@@ -8,7 +8,8 @@
 # dbus-daemon: a private bus for the screen-saver test; dpkg-dev: the package's
 # dependencies (with file); systemd and desktop-file-utils: the unit and desktop entries are checked;
 # help2man: the manual pages; lintian: the package is checked by Debian's own checker;
-# libxcb's screensaver and dpms libraries: the kiosk keeps the X server from blanking the board;
+# libxcb's screensaver and dpms libraries: the kiosk keeps the X server from blanking the board
+# (its damage library: the performance harness counts the frames the X server shows);
 # openbox: a real window manager for the kiosk test; ansible-core and ansible-lint: the fleet's
 # playbook is checked by the package test).
 # Safe to run again: apt-get skips what is already there.
@@ -30,7 +31,7 @@ apt-get install -y --no-install-recommends \
   clang-14 libclang-rt-14-dev llvm-14 stress-ng \
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core fonts-noto-color-emoji fonts-symbola \
   dbus-daemon dpkg-dev file systemd desktop-file-utils help2man lintian \
-  libxcb1-dev libxcb-screensaver0-dev libxcb-dpms0-dev openbox \
+  libxcb1-dev libxcb-screensaver0-dev libxcb-dpms0-dev libxcb-damage0-dev openbox \
   prometheus prometheus-alertmanager ansible-core ansible-lint
 
 # The arm64 cross build (cmake --preset linux-arm64) and its emulated tests: Debian's cross

@@ -5,6 +5,7 @@
 #include "paging.h"
 #include "perf_stats.h"
 #include "proc_files.h"
+#include "screen_frames.h"
 #include "watched_board.h"
 
 #include <QCoreApplication>
@@ -65,6 +66,7 @@ int measureSlides(BoardSession::Options options, int count) {
     // Only the driven tick slides; the banner keeps its own pace, as it does on a real board.
     const pizarra::Periods periods = ticksByHand(false);
     options.periods = periods;
+    const ScreenFrames screen;
     WatchedBoard board(options);
     if (!board.showResults())
         return 1;
@@ -110,7 +112,10 @@ int measureSlides(BoardSession::Options options, int count) {
     }
     if (!pausesMs.empty())
         perf::printFigure("slide_pause_ms", perf::median(pausesMs));
-    perf::printSlides(log.swaps(), starts, std::int64_t(periods.animationMs) * 1'000'000,
-                      perf::monotonicNs());
+    const std::int64_t now = perf::monotonicNs();
+    const std::int64_t duration = std::int64_t(periods.animationMs) * 1'000'000;
+    perf::printSlides(log.swaps(), starts, duration, now);
+    if (screen.available())
+        perf::printSlides(screen.frames(), starts, duration, now, "screen_");
     return 0;
 }

@@ -18,7 +18,7 @@ void printFigure(const char* name, double value) {
 
 void printSlides(const std::vector<std::int64_t>& swapsNs,
                  const std::vector<std::int64_t>& startsNs, std::int64_t durationNs,
-                 std::int64_t nowNs) {
+                 std::int64_t nowNs, const std::string& prefix) {
     std::vector<SlideFrames> each;
     for (const std::int64_t start : startsNs)
         if (start + durationNs <= nowNs)
@@ -31,17 +31,18 @@ void printSlides(const std::vector<std::int64_t>& swapsNs,
         for (const double gap : each[i].gapsMs) {
             at += gap;
             if (gap > kLongGapMs)
-                std::fprintf(stderr, "slide %zu: a gap of %.0f ms ending %.0f ms after its start\n",
-                             i + 1, gap, at);
+                std::fprintf(stderr,
+                             "%sslide %zu: a gap of %.0f ms ending %.0f ms after its start\n",
+                             prefix.c_str(), i + 1, gap, at);
         }
     }
     const SlideSummary summary = summarize(each, durationNs);
-    printFigure("slides", summary.slides);
-    printFigure("slide_frames", summary.framesPerSlide);
-    printFigure("slide_expected", summary.expectedPerSlide);
-    printFigure("slide_p50_ms", summary.p50Ms);
-    printFigure("slide_p99_ms", summary.p99Ms);
-    printFigure("slide_worst_ms", summary.worstMs);
+    printFigure((prefix + "slides").c_str(), summary.slides);
+    printFigure((prefix + "slide_frames").c_str(), summary.framesPerSlide);
+    printFigure((prefix + "slide_expected").c_str(), summary.expectedPerSlide);
+    printFigure((prefix + "slide_p50_ms").c_str(), summary.p50Ms);
+    printFigure((prefix + "slide_p99_ms").c_str(), summary.p99Ms);
+    printFigure((prefix + "slide_worst_ms").c_str(), summary.worstMs);
 }
 
 } // namespace perf

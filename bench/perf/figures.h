@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // How the harness's programs hand their figures to bench/perf/run.sh: "@name=value" lines on
@@ -11,9 +12,9 @@ void printFigure(const char* name, double value);
 
 // The frames of the slides that started at startsNs and ran durationNs each (those that have not
 // finished by nowNs left out): slides, slide_frames, slide_expected, slide_p50_ms, slide_p99_ms
-// and slide_worst_ms. Prints nothing when no slide has finished.
+// and slide_worst_ms, each name after prefix. Prints nothing when no slide has finished.
 void printSlides(const std::vector<std::int64_t>& swapsNs,
                  const std::vector<std::int64_t>& startsNs, std::int64_t durationNs,
-                 std::int64_t nowNs);
+                 std::int64_t nowNs, const std::string& prefix = {});
 
 } // namespace perf

@@ -14,6 +14,7 @@
 #include "frame_log.h"
 #include "perf_stats.h"
 #include "proc_files.h"
+#include "screen_frames.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -30,7 +31,8 @@ constexpr double kNsPerMs = 1e6;
 // Start-up settles this long before the rendering rate of a still window is counted.
 constexpr std::int64_t kSettleNs = 2'000'000'000;
 
-void report(const FrameLog& log, const std::vector<std::int64_t>& starts, int slideMs) {
+void report(const FrameLog& log, const ScreenFrames& screen,
+            const std::vector<std::int64_t>& starts, int slideMs) {
     const std::vector<std::int64_t> swaps = log.swaps();
     const std::int64_t now = perf::monotonicNs();
     const std::int64_t duration = std::int64_t(slideMs) * 1'000'000;
@@ -41,6 +43,8 @@ void report(const FrameLog& log, const std::vector<std::int64_t>& starts, int sl
             perf::printFigure("idle_fps", perf::framesPerSecond(swaps, stillFrom, stillTo));
     }
     perf::printSlides(swaps, starts, duration, now);
+    if (screen.available())
+        perf::printSlides(screen.frames(), starts, duration, now, "screen_");
 }
 
 // When each slide starts, on the monotonic clock.
@@ -92,6 +96,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
 
+    const ScreenFrames screen;
     QQuickView view;
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.setInitialProperties({{QStringLiteral("cycleMs"), cycleMs},
@@ -114,7 +119,7 @@ int main(int argc, char* argv[]) {
                          });
     } else {
         QTimer::singleShot(seconds * 1000, &app, [&] {
-            report(log, starts.starts, slideMs);
+            report(log, screen, starts.starts, slideMs);
             QCoreApplication::quit();
         });
     }

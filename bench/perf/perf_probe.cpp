@@ -7,6 +7,11 @@
 //       growth over the window (median of the last quarter of the once-a-second readings less
 //       the median of the first quarter, see perf::growth). With
 //       --trace, prints memory and CPU to stderr every N seconds as it goes.
+//   perf_probe screen --pid PID --seconds S [--warmup W] [--slide-ms MS]
+//       After W seconds, watches the X screen ($DISPLAY) for S seconds as a passer-by would: every
+//       change the server shows is a frame (see ScreenFrames). Runs of frames that last most of a
+//       slide are the slides; prints their frames and gaps (screen_slide_*, as printSlides does)
+//       and PID's CPU over them, as a share of one core (slide_cpu_pct).
 //   perf_probe launch --runs N [--timeout S] -- COMMAND [ARGS...]
 //       Starts COMMAND N times, one after the other, with PERF_T0_NS set to the monotonic clock
 //       just before it is spawned, and prints the median of every figure each run printed.
@@ -16,6 +21,7 @@
 #include "figures.h"
 #include "perf_stats.h"
 #include "proc_files.h"
+#include "screen_frames.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -40,8 +46,10 @@ using Clock = std::chrono::steady_clock;
 constexpr double kKbPerMb = 1024.0;
 
 int usage() {
-    std::fprintf(stderr, "usage: perf_probe sample --pid PID --seconds S [--warmup W] [--trace N]\n"
-                         "       perf_probe launch --runs N [--timeout S] -- COMMAND [ARGS...]\n");
+    std::fprintf(stderr,
+                 "usage: perf_probe sample --pid PID --seconds S [--warmup W] [--trace N]\n"
+                 "       perf_probe screen --pid PID --seconds S [--warmup W] [--slide-ms MS]\n"
+                 "       perf_probe launch --runs N [--timeout S] -- COMMAND [ARGS...]\n");
     return 2;
 }
 
@@ -115,6 +123,54 @@ int sample(pid_t pid, int seconds, int warmup, int traceEvery) {
     perf::printFigure("pss_mb", double(memoryAfter->pssKb) / kKbPerMb);
     perf::printFigure("rss_growth_mb", perf::growth(rssMb));
     perf::printFigure("pss_growth_mb", perf::growth(pssMb));
+    return 0;
+}
+
+int watchScreen(pid_t pid, int seconds, int warmup, int slideMs) {
+    const auto start = Clock::now();
+    while (Clock::now() - start < std::chrono::seconds(warmup)) {
+        if (!alive(pid)) {
+            std::fprintf(stderr, "perf_probe: process %d ended during the warm-up\n", pid);
+            return 1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const ScreenFrames screen;
+    if (!screen.available()) {
+        std::fprintf(stderr, "perf_probe: no X display with the DAMAGE extension to watch\n");
+        return 1;
+    }
+    // The CPU time read often enough to split it at a slide's ends (the kernel counts it in
+    // ticks of 10 ms anyway).
+    std::vector<perf::Reading> cpu;
+    const auto windowStart = Clock::now();
+    while (Clock::now() - windowStart < std::chrono::seconds(seconds)) {
+        const auto ns = perf::processCpuNs(pid);
+        if (!ns) {
+            std::fprintf(stderr, "perf_probe: process %d ended while watched\n", pid);
+            return 1;
+        }
+        cpu.push_back({perf::monotonicNs(), double(*ns)});
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const std::vector<std::int64_t> frames = screen.frames();
+    const std::int64_t duration = std::int64_t(slideMs) * 1'000'000;
+    // A stall of half a second still belongs to its slide; a run of frames shorter than most of
+    // a slide (a picture fading in, an advert changing) is not one.
+    std::vector<std::int64_t> starts = perf::frameRuns(frames, 500'000'000, duration * 3 / 5);
+    const std::int64_t now = perf::monotonicNs();
+    std::erase_if(starts, [&](std::int64_t at) { return at + duration > now; });
+    if (starts.empty()) {
+        std::fprintf(stderr, "perf_probe: no slide on the screen in %d s (%zu frames)\n", seconds,
+                     frames.size());
+        return 1;
+    }
+    perf::printSlides(frames, starts, duration, now, "screen_");
+    double cpuNs = 0;
+    for (const std::int64_t at : starts)
+        cpuNs += perf::valueAt(cpu, at + duration) - perf::valueAt(cpu, at);
+    perf::printFigure("slide_cpu_pct",
+                      perf::coreShare(std::int64_t(cpuNs), duration * std::int64_t(starts.size())));
     return 0;
 }
 
@@ -237,7 +293,7 @@ int main(int argc, char** argv) {
     if (argc < 2)
         return usage();
     const std::string mode = argv[1];
-    int pid = 0, seconds = 0, warmup = 0, traceEvery = 0, runs = 0, timeout = 60;
+    int pid = 0, seconds = 0, warmup = 0, traceEvery = 0, runs = 0, timeout = 60, slideMs = 5000;
     int i = 2;
     for (; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -258,11 +314,15 @@ int main(int argc, char** argv) {
             runs = value;
         else if (arg == "--timeout")
             timeout = value;
+        else if (arg == "--slide-ms")
+            slideMs = value;
         else
             return usage();
     }
     if (mode == "sample" && pid > 0 && seconds > 0 && warmup >= 0 && traceEvery >= 0)
         return sample(pid, seconds, warmup, traceEvery);
+    if (mode == "screen" && pid > 0 && seconds > 0 && warmup >= 0 && slideMs > 0)
+        return watchScreen(pid, seconds, warmup, slideMs);
     if (mode == "launch" && runs > 0 && timeout > 0 && i + 1 < argc)
         return launch(runs, timeout, argv + i + 1);
     return usage();

@@ -80,6 +80,37 @@ SlideFrames slideFrames(const std::vector<std::int64_t>& swapsNs, std::int64_t s
     return out;
 }
 
+std::vector<std::int64_t> frameRuns(const std::vector<std::int64_t>& framesNs,
+                                    std::int64_t maxGapNs, std::int64_t minLengthNs) {
+    std::vector<std::int64_t> starts;
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < framesNs.size(); ++i) {
+        const bool last = i + 1 == framesNs.size() || framesNs[i + 1] - framesNs[i] > maxGapNs;
+        if (!last)
+            continue;
+        if (framesNs[i] - framesNs[first] >= minLengthNs)
+            starts.push_back(framesNs[first]);
+        first = i + 1;
+    }
+    return starts;
+}
+
+double valueAt(const std::vector<Reading>& readings, std::int64_t atNs) {
+    if (readings.empty())
+        return std::nan("");
+    if (atNs <= readings.front().atNs)
+        return readings.front().value;
+    for (std::size_t i = 1; i < readings.size(); ++i) {
+        const Reading& a = readings[i - 1];
+        const Reading& b = readings[i];
+        if (atNs <= b.atNs)
+            return b.atNs == a.atNs ? b.value
+                                    : a.value + (b.value - a.value) * double(atNs - a.atNs) /
+                                                    double(b.atNs - a.atNs);
+    }
+    return readings.back().value;
+}
+
 SlideSummary summarize(const std::vector<SlideFrames>& slides, std::int64_t durationNs,
                        double refreshHz) {
     SlideSummary out;

@@ -43,6 +43,19 @@ struct SlideSummary {
 SlideSummary summarize(const std::vector<SlideFrames>& slides, std::int64_t durationNs,
                        double refreshHz = 60.0);
 
+// The slides in a stream of frames seen from outside: runs of frames with no gap over maxGapNs
+// that last at least minLengthNs. Returns the time of each run's first frame.
+std::vector<std::int64_t> frameRuns(const std::vector<std::int64_t>& framesNs,
+                                    std::int64_t maxGapNs, std::int64_t minLengthNs);
+
+// A cumulative reading (CPU time, say) taken at times: its value at atNs, interpolated linearly
+// between the readings around it and held at the ends. NaN without readings.
+struct Reading {
+    std::int64_t atNs = 0;
+    double value = 0;
+};
+double valueAt(const std::vector<Reading>& readings, std::int64_t atNs);
+
 // Frames swapped within [fromNs, toNs), per second.
 double framesPerSecond(const std::vector<std::int64_t>& swapsNs, std::int64_t fromNs,
                        std::int64_t toNs);

@@ -4,18 +4,25 @@
 # same size (the floor), in one run. Prints one table: each figure, its goal, the board's value
 # and the floor's.
 #
-#   bash bench/perf/run.sh [--quick] [--build-dir DIR] [--no-build] [--keep]
+#   bash bench/perf/run.sh [--quick] [--build-dir DIR] [--no-build] [--keep] [--save FILE]
 #
 #   --quick      short durations: proves the harness runs, its figures prove nothing
 #   --smoke      what CTest runs: shorter still, offscreen, no build, figures only checked to exist
 #   --build-dir  the CMake build folder (default: build/ at the top of the repository)
 #   --no-build   use the programs already built
 #   --keep       keep the work folder (every program's output and log, the probes' traces)
+#   --save FILE  also write this run's figures to FILE, in the form of bench/perf/release-figures.txt
+#
+# Goals that depend on the machine are ratios to the floor measured in the same run, with the
+# renderer the board chose. After the table comes the regression check: each figure beside the
+# previous release's, kept in bench/perf/release-figures.txt (write a new one with --save when a
+# release is made, from the medians of three runs on a quiet machine).
 #
 # Pieces (all in the build folder): pizarra itself (CPU and memory over refresh cycles, measured
 # from outside by perf_probe), perf_board (the same board in a process that times its frames, its
 # start-up and its refreshes, and that can run a sped-up day), perf_floor (the floor) and
-# perf_probe (/proc readings and timed launches). See each program's header for what it does.
+# perf_probe (/proc readings, the X screen's frames and timed launches). See each program's header
+# for what it does.
 set -euo pipefail
 
 # One block, read whole before it runs: editing this file during a run cannot disturb the run.
@@ -25,6 +32,7 @@ BUILD="$ROOT/build"
 MODE=full
 BUILD_FIRST=1
 KEEP=0
+SAVE=""
 ARGS=("$@")
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -33,7 +41,8 @@ while [ $# -gt 0 ]; do
     --no-build) BUILD_FIRST=0 ;;
     --keep) KEEP=1 ;;
     --build-dir) BUILD=$(cd "$2" && pwd); shift ;;
-    -h|--help) sed -n '2,19p' "$0"; exit 0 ;;
+    --save) SAVE=$(cd "$(dirname "$2")" && pwd)/$(basename "$2"); shift ;;
+    -h|--help) sed -n '2,26p' "$0"; exit 0 ;;
     *) echo "run.sh: unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -104,17 +113,28 @@ LOAD_BEFORE=$(cut -d' ' -f1-3 /proc/loadavg)
 # Runs a program in the background while perf_probe samples it: NAME WARMUP SECONDS TRACE END
 # COMMAND..., END being "stop" (end it once sampled) or "wait" (it ends by itself and prints its
 # figures). Its output goes to NAME.out and NAME.err, the probe's figures to NAME.probe and its
-# trace to NAME.trace.
+# trace to NAME.trace. With SCREEN=1 a second probe watches the X screen over the same window and
+# writes NAME.screen (not on the offscreen platform: there is no screen).
 probe_run() {
   local name=$1 warmup=$2 seconds=$3 trace=$4 end=$5; shift 5
   "$@" >"$WORK/$name.out" 2>"$WORK/$name.err" &
   local pid=$!
   RUNNING=$pid
+  local watcher=""
+  if [ "${SCREEN:-0}" = 1 ] && [ "$MODE" != smoke ]; then
+    "$PROBE" screen --pid "$pid" --warmup "$warmup" --seconds "$seconds" --slide-ms "$SLIDE_MS" \
+      >"$WORK/$name.screen" 2>"$WORK/$name.screen.err" &
+    watcher=$!
+  fi
   if ! "$PROBE" sample --pid "$pid" --warmup "$warmup" --seconds "$seconds" --trace "$trace" \
       >"$WORK/$name.probe" 2>"$WORK/$name.trace"; then
     cat "$WORK/$name.trace" >&2
     tail -5 "$WORK/$name.err" >&2
     fail "$name: the probe failed"
+  fi
+  if [ -n "$watcher" ] && ! wait "$watcher"; then
+    cat "$WORK/$name.screen.err" >&2
+    fail "$name: the screen probe failed"
   fi
   [ "$end" = wait ] || kill "$pid" 2>/dev/null || true
   local status=0
@@ -143,9 +163,44 @@ done
 mkdir -p "$HOME/.config/Pizarra"
 printf '[General]\nloggedIn2=true\nselectedScreen2=main\nidUsuario2=demo-0001\n' \
   >"$HOME/.config/Pizarra/pizarra.ini"
-say "pizarra over $CPU_SECONDS s of refresh cycles, the service in its own process"
-probe_run pizarra "$CPU_WARMUP" "$CPU_SECONDS" 30 stop "$PIZARRA" --service-url "$SERVICE_URL" \
-  --size "$SIZE"
+say "pizarra over $CPU_SECONDS s of refresh cycles, the service in its own process, the screen watched"
+SCREEN=1 probe_run pizarra "$CPU_WARMUP" "$CPU_SECONDS" 30 stop "$PIZARRA" \
+  --service-url "$SERVICE_URL" --size "$SIZE"
+# The same with the status endpoint on loopback, scraped as the shipped Prometheus configuration
+# does (/metrics every 30 s), the first scrape once the board is up.
+# A loopback port nobody answers on.
+for _ in $(seq 50); do
+  STATUS_PORT=$(( 20000 + RANDOM % 30000 ))
+  (exec 3<>"/dev/tcp/127.0.0.1/$STATUS_PORT") 2>/dev/null || break
+done
+say "the same with the status endpoint on 127.0.0.1:$STATUS_PORT, scraped every 30 s"
+# One scrape: the status line of GET /metrics, or "failed".
+scrape() {
+  local line
+  if exec 3<>"/dev/tcp/127.0.0.1/$STATUS_PORT"; then
+    printf 'GET /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n' >&3
+    IFS= read -r -t 10 line <&3 || line=failed
+    cat <&3 >/dev/null
+    exec 3<&-
+    echo "${line%$'\r'}"
+  else
+    echo failed
+  fi
+}
+(
+  sleep "$CPU_WARMUP"
+  while :; do
+    scrape >>"$WORK/scrapes.txt" 2>/dev/null
+    sleep 30
+  done
+) &
+SCRAPER=$!
+probe_run pizarra_endpoint "$CPU_WARMUP" "$CPU_SECONDS" 30 stop "$PIZARRA" \
+  --service-url "$SERVICE_URL" --size "$SIZE" --status-listen "127.0.0.1:$STATUS_PORT"
+kill "$SCRAPER" 2>/dev/null || true
+wait "$SCRAPER" 2>/dev/null || true
+SCRAPES_OK=$(grep -c "^HTTP/1.1 200" "$WORK/scrapes.txt" 2>/dev/null || true)
+SCRAPES_ALL=$(grep -c . "$WORK/scrapes.txt" 2>/dev/null || true)
 kill "$SERVICE_PID" 2>/dev/null || true
 wait "$SERVICE_PID" 2>/dev/null || true
 SERVICE_PID=""
@@ -154,13 +209,20 @@ probe_run pizarra_demo "$CPU_WARMUP" "$CPU_SECONDS" 30 stop "$PIZARRA" --demo --
 FLOOR_SECONDS=$(( CPU_WARMUP + CPU_SECONDS + 3 ))
 MIN_FLOOR_SECONDS=$(( (FLOOR_FIRST_SLIDE_MS + SLIDE_MS) / 1000 + 2 ))
 [ "$FLOOR_SECONDS" -ge "$MIN_FLOOR_SECONDS" ] || FLOOR_SECONDS=$MIN_FLOOR_SECONDS
-say "the floor over the same cycles"
-probe_run floor "$CPU_WARMUP" "$CPU_SECONDS" 30 wait "$FLOOR" --seconds "$FLOOR_SECONDS" \
+# The floor draws with the renderer the board chose for itself: the software backend when the
+# board said so, the platform's own choice otherwise.
+if grep -q "renderer: software" "$WORK/pizarra.err"; then
+  FLOOR_ENV=(env QT_QUICK_BACKEND=software)
+else
+  FLOOR_ENV=(env)
+fi
+say "the floor over the same cycles (${FLOOR_ENV[*]:1}), the screen watched"
+SCREEN=1 probe_run floor "$CPU_WARMUP" "$CPU_SECONDS" 30 wait "${FLOOR_ENV[@]}" "$FLOOR" --seconds "$FLOOR_SECONDS" \
   --cycle-ms "$CYCLE_MS" --slide-ms "$SLIDE_MS" --first-slide-ms "$FLOOR_FIRST_SLIDE_MS" --size "$SIZE"
 
 say "start-up, $STARTS launches each"
 run_figures board_startup "$PROBE" launch --runs "$STARTS" --timeout 90 -- "$BOARD" startup --size "$SIZE"
-run_figures floor_startup "$PROBE" launch --runs "$STARTS" --timeout 90 -- "$FLOOR" --startup --size "$SIZE"
+run_figures floor_startup "$PROBE" launch --runs "$STARTS" --timeout 90 -- "${FLOOR_ENV[@]}" "$FLOOR" --startup --size "$SIZE"
 
 say "slides: $SLIDES of the Animalitos strip, $SLIDES of the both-boards view"
 run_figures strip "$BOARD" slides --board main --count "$SLIDES" --size "$SIZE"
@@ -174,7 +236,7 @@ run_figures refresh "$BOARD" refresh --count "$REFRESHES" --size "$SIZE"
 say "a 24-hour equivalent at ${SPEEDUP}x: $SOAK_SECONDS s after $SOAK_WARMUP s of warm-up, board then floor"
 probe_run soak "$SOAK_WARMUP" "$SOAK_SECONDS" 10 stop "$BOARD" run --board main --speedup "$SPEEDUP" \
   --seconds $(( SOAK_WARMUP + SOAK_SECONDS + 5 )) --size "$SIZE"
-probe_run floor_soak "$SOAK_WARMUP" "$SOAK_SECONDS" 10 stop "$FLOOR" \
+probe_run floor_soak "$SOAK_WARMUP" "$SOAK_SECONDS" 10 stop "${FLOOR_ENV[@]}" "$FLOOR" \
   --seconds $(( SOAK_WARMUP + SOAK_SECONDS + 3 )) --cycle-ms $(( CYCLE_MS / SPEEDUP )) \
   --slide-ms $(( SLIDE_MS / SPEEDUP )) --first-slide-ms $(( CYCLE_MS / SPEEDUP )) --size "$SIZE"
 LOAD_AFTER=$(cut -d' ' -f1-3 /proc/loadavg)
@@ -213,6 +275,12 @@ meets() {
   awk "BEGIN { exit !($*) }" && echo yes || echo NO
 }
 row() { printf "| %s | %s | %s | %s | %s |\n" "$@"; }
+# onscreen EXPRESSION: as meets, "-" where nothing was shown on a screen (the smoke run).
+onscreen() { [ "$MODE" = smoke ] && echo "-" || meets "$@"; }
+# The figures kept for the regression check: KEY VALUE BETTER (lower or higher), one per line.
+FIGURES_NOW="$WORK/figures.txt"
+: >"$FIGURES_NOW"
+keep() { case "$2" in ''|'?'|'-') ;; *) echo "$1 $2 $3" >>"$FIGURES_NOW" ;; esac; }
 
 value FF board_startup.out first_frame_ms
 value FR board_startup.out first_results_ms
@@ -227,6 +295,8 @@ value RSS pizarra.probe rss_mb; value PSS pizarra.probe pss_mb
 value RSS0 floor.probe rss_mb; value PSS0 floor.probe pss_mb
 value DRSS pizarra_demo.probe rss_mb; value DPSS pizarra_demo.probe pss_mb
 value DCPUW pizarra_demo.probe cpu_window_pct 1
+value ECPUW pizarra_endpoint.probe cpu_window_pct 1
+value ERSS pizarra_endpoint.probe rss_mb
 value SRSS soak.probe rss_mb; value SPSS soak.probe pss_mb
 value SRSS0 floor_soak.probe rss_mb; value SPSS0 floor_soak.probe pss_mb
 value GRSS soak.probe rss_growth_mb 1; value GPSS soak.probe pss_growth_mb 1
@@ -239,6 +309,23 @@ slide_values() { # PREFIX FILE: PREFIXN (slides), PREFIXF (frames), PREFIXE (exp
   value "${1}P99" "$2" slide_p99_ms
   value "${1}W" "$2" slide_worst_ms
 }
+if [ "$MODE" != smoke ]; then
+  # The slides as the X screen showed them: pizarra as a shop runs it, and the floor.
+  value SCRN pizarra.screen screen_slides
+  value SCRF pizarra.screen screen_slide_frames
+  value SCRP50 pizarra.screen screen_slide_p50_ms
+  value SCRP99 pizarra.screen screen_slide_p99_ms
+  value SCRW pizarra.screen screen_slide_worst_ms
+  value SCPU pizarra.screen slide_cpu_pct 1
+  value SCRF0 floor.screen screen_slide_frames
+  value SCRP500 floor.screen screen_slide_p50_ms
+  value SCRP990 floor.screen screen_slide_p99_ms
+  value SCRW0 floor.screen screen_slide_worst_ms
+  value SCPU0 floor.screen slide_cpu_pct 1
+else
+  SCRN="-"; SCRF="-"; SCRP50="-"; SCRP99="-"; SCRW="-"; SCPU="-"
+  SCRF0="-"; SCRP500="-"; SCRP990="-"; SCRW0="-"; SCPU0="-"
+fi
 slide_values STRIP strip.out
 slide_values BOTH both.out
 value BOTHPAUSE both.out slide_pause_ms
@@ -267,10 +354,14 @@ row "figure" "goal" "Pizarra" "floor" "met"
 row "---" "---" "---" "---" "---"
 row "first frame after process start, median of $STARTS (ms)" "<= 300" "$FF" "$FF0" "$(meets "$FF <= 300")"
 row "first frame showing results from the loopback service, median of $STARTS (ms)" "<= 500" "$FR" "-" "$(meets "$FR <= 500")"
-row "CPU over $CPU_SECONDS s of refresh cycles, slides included (% of one core)" "< 10" "$CPUW" "$CPUW0" "$(meets "$CPUW < 10")"
+row "CPU over $CPU_SECONDS s of refresh cycles, slides included (% of one core)" "<= 3x floor" "$CPUW" "$CPUW0" "$(meets "$CPUW <= 3 * $CPUW0")"
+row "CPU during the slides the X screen showed (% of one core)" "<= 3x floor" "$SCPU" "$SCPU0" "$(onscreen "$SCPU <= 3 * $SCPU0")"
+row "slide on the X screen, pizarra as shops run it: frames, mean of $SCRN" ">= 95 % of floor" "$SCRF" "$SCRF0" "$(onscreen "$SCRF >= 0.95 * $SCRF0")"
+row "slide on the X screen: gap p50 / p99 / worst (ms)" "worst <= 50" "$SCRP50 / $SCRP99 / $SCRW" "$SCRP500 / $SCRP990 / $SCRW0" "$(onscreen "$SCRW <= 50")"
 row "CPU, median of 1-second samples: the idle cost (% of one core)" "< 1" "$CPUM" "$CPUM0" "$(meets "$CPUM < 1")"
 row "frames rendered per second while nothing changes" "0" "$IDLE" "$IDLE0" "$(meets "$IDLE < 0.5")"
-row "RSS / PSS after $(( (CPU_WARMUP + CPU_SECONDS) / 60 )) min $(( (CPU_WARMUP + CPU_SECONDS) % 60 )) s (MB)" "RSS < 80" "$RSS / $PSS" "$RSS0 / $PSS0" "$(meets "$RSS < 80")"
+row "RSS / PSS after $(( (CPU_WARMUP + CPU_SECONDS) / 60 )) min $(( (CPU_WARMUP + CPU_SECONDS) % 60 )) s (MB)" "RSS < 72" "$RSS / $PSS" "$RSS0 / $PSS0" "$(meets "$RSS < 72")"
+row "status endpoint on, /metrics scraped every 30 s ($SCRAPES_OK of $SCRAPES_ALL answered 200): CPU (%), RSS (MB)" "-" "$ECPUW, $ERSS (off: $CPUW, $RSS)" "-" "-"
 row "the same with --demo, the service in the same process: RSS / PSS (MB), CPU (%)" "-" "$DRSS / $DPSS, $DCPUW" "-" "-"
 row "RSS / PSS after a 24-hour equivalent, periods / $SPEEDUP (MB)" "-" "$SRSS / $SPSS" "$SRSS0 / $SPSS0" "-"
 row "RSS / PSS growth over it after warm-up, last quarter less first quarter, medians (MB)" "RSS < 2" "$GRSS / $GPSS" "$GRSS0 / $GPSS0" "$(meets "$GRSS < 2")"
@@ -283,9 +374,62 @@ row "strip slide, OpenGL forced: frames delivered, mean of $GLN (of $GLE at 60 H
 row "strip slide, OpenGL forced: gap p50 / p99 / worst (ms)" "-" "$GLP50 / $GLP99 / $GLW" "$FLOORP50 / $FLOORP99 / $FLOORW" "-"
 row "one refresh, GUI-thread CPU, demo document: same / new results (ms, medians of $REFRESHES)" "< 5" "$REF1S / $REF1N" "-" "$(meets "$REF1S < 5 && $REF1N < 5")"
 row "one refresh, GUI-thread CPU, ten times larger: same / new results (ms, medians of $REFRESHES)" "< 5" "$REF10S / $REF10N" "-" "$(meets "$REF10S < 5 && $REF10N < 5")"
+keep first_frame_ms "$FF" lower
+keep first_results_ms "$FR" lower
+keep cpu_cycles_pct "$CPUW" lower
+keep cpu_idle_median_pct "$CPUM" lower
+keep slide_cpu_pct "$SCPU" lower
+keep screen_slide_frames "$SCRF" higher
+keep screen_slide_p99_ms "$SCRP99" lower
+keep screen_slide_worst_ms "$SCRW" lower
+keep rss_mb "$RSS" lower
+keep endpoint_cpu_cycles_pct "$ECPUW" lower
+keep endpoint_rss_mb "$ERSS" lower
+keep soak_rss_growth_mb "$GRSS" lower
+keep strip_slide_frames "$STRIPF" higher
+keep strip_slide_worst_ms "$STRIPW" lower
+keep both_slide_frames "$BOTHF" higher
+keep both_slide_worst_ms "$BOTHW" lower
+keep gl_slide_frames "$GLF" higher
+keep refresh_demo_new_ms "$REF1N" lower
+keep refresh_larger_new_ms "$REF10N" lower
 echo
 echo "The floor: a window of the same size whose strip of five white rounded cards slides like the"
 echo "board's (5 s, bezier 0.42, 0, 0.58, 1, every 30 s); its slide rows are the same for both slides."
+echo "It draws with the renderer the board chose (${FLOOR_ENV[*]:1})."
+
+# ---- the regression check ----
+
+RELEASE="$ROOT/bench/perf/release-figures.txt"
+if [ -f "$RELEASE" ] && [ "$MODE" = full ]; then
+  echo
+  echo "Regression check against the previous release ($(sed -n 's/^# release: //p' "$RELEASE" | head -1)):"
+  echo
+  row "figure" "previous release" "this run" "change" "worse by over 10 %"
+  row "---" "---" "---" "---" "---"
+  while read -r key before better; do
+    case "$key" in ''|'#'*) continue ;; esac
+    now=$(awk -v k="$key" '$1 == k { print $2 }' "$FIGURES_NOW")
+    if [ -z "$now" ]; then
+      row "$key" "$before" "?" "-" "?"
+      continue
+    fi
+    change=$(awk -v a="$before" -v b="$now" 'BEGIN { if (a == 0) print "-"; else printf "%+.0f %%", (b - a) / a * 100 }')
+    worse=$(awk -v a="$before" -v b="$now" -v better="$better" 'BEGIN {
+      d = (better == "higher") ? a - b : b - a
+      lim = (a < 0 ? -a : a) * 0.10
+      print (d > lim && d > 0.05) ? "WORSE" : "no" }')
+    row "$key" "$before" "$now" "$change" "$worse"
+  done <"$RELEASE"
+fi
+if [ -n "$SAVE" ]; then
+  {
+    echo "# release: $(git -C "$ROOT" describe --always --dirty 2>/dev/null || echo unknown), $(date -u '+%Y-%m-%d'), $MODE run, $(nproc) cores, $DISPLAY_NOTE"
+    echo "# figure value better"
+    cat "$FIGURES_NOW"
+  } >"$SAVE"
+  say "figures written to $SAVE"
+fi
 
 STATUS=0
 if [ "${PIZARRA_RENDERER%%,*}" != "${BOARD_RENDERER%%,*}" ]; then

@@ -36,9 +36,26 @@ FreedMemoryReturn::FreedMemoryReturn(QObject* parent) : QObject(parent) {
     m_timer.setSingleShot(true);
     m_timer.setInterval(kAfterBurstMs);
     connect(&m_timer, &QTimer::timeout, this, [this] {
+        if (m_holds > 0) {
+            m_waiting = true;
+            return;
+        }
         emit aboutToReturn();
         returnFreedMemory();
     });
+}
+
+void FreedMemoryReturn::hold() {
+    ++m_holds;
+}
+
+void FreedMemoryReturn::release() {
+    if (m_holds == 0)
+        return;
+    if (--m_holds == 0 && m_waiting) {
+        m_waiting = false;
+        m_timer.start();
+    }
 }
 
 void FreedMemoryReturn::afterBurst() {

@@ -24,6 +24,11 @@ public:
 
     // A burst of work has just ended.
     void afterBurst();
+    // While something moves on screen (a slide), a return that comes due waits: collecting a
+    // script engine's garbage and trimming the heap take whole frames. Holds nest; a return that
+    // waited comes a moment after the last one is let go.
+    void hold();
+    void release();
 
 signals:
     // Just before the return: the moment for whoever holds garbage of its own (a script engine's
@@ -32,6 +37,8 @@ signals:
 
 private:
     QTimer m_timer;
+    int m_holds = 0;
+    bool m_waiting = false; // a return came due while held
 };
 
 } // namespace pizarra

@@ -31,6 +31,29 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(returns.count(), 2, 10000);
     }
 
+    // A return that comes due while something moves waits for the last hold to go. A second
+    // return, started just after and never held, tells when the held one came due.
+    void aReturnWaitsForTheLastHold() {
+        pizarra::FreedMemoryReturn held;
+        pizarra::FreedMemoryReturn free;
+        QSignalSpy heldReturns(&held, &pizarra::FreedMemoryReturn::aboutToReturn);
+        QSignalSpy freeReturns(&free, &pizarra::FreedMemoryReturn::aboutToReturn);
+        held.hold();
+        held.hold();
+        held.afterBurst();
+        free.afterBurst();
+        QTRY_COMPARE_WITH_TIMEOUT(freeReturns.count(), 1, 10000);
+        held.release(); // one hold left
+        free.afterBurst();
+        QTRY_COMPARE_WITH_TIMEOUT(freeReturns.count(), 2, 10000);
+        QCOMPARE(heldReturns.count(), 0);
+        held.release();
+        QTRY_COMPARE_WITH_TIMEOUT(heldReturns.count(), 1, 10000);
+        held.release(); // one too many: changes nothing
+        held.afterBurst();
+        QTRY_COMPARE_WITH_TIMEOUT(heldReturns.count(), 2, 10000);
+    }
+
     void scriptGarbageIsCollectedBeforeTheReturn_data() {
         QTest::addColumn<bool>("attached");
         QTest::newRow("root attached to the engine") << true;

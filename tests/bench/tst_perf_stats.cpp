@@ -88,6 +88,36 @@ private slots:
             QVERIFY2(std::abs(slide.gapsMs[i] - gapsMs[i]) < 1e-9, qPrintable(QString::number(i)));
     }
 
+    // Slides seen from outside: runs of frames, gaps of at most 100 ms, lasting at least 300 ms.
+    void frameRunsAreSlides_data() {
+        QTest::addColumn<std::vector<std::int64_t>>("frames");
+        QTest::addColumn<std::vector<std::int64_t>>("starts");
+        QTest::newRow("none") << std::vector<std::int64_t>{} << std::vector<std::int64_t>{};
+        QTest::newRow("single changes are not slides")
+            << atMs({0, 500, 1000}) << std::vector<std::int64_t>{};
+        QTest::newRow("one run, its last frame ends it") << atMs({0, 100, 200, 300}) << atMs({0});
+        QTest::newRow("a gap over the limit splits it; the short part is dropped")
+            << atMs({0, 100, 200, 301, 400}) << std::vector<std::int64_t>{};
+        QTest::newRow("two runs, a stray frame between")
+            << atMs({0, 100, 200, 300, 1000, 2000, 2050, 2150, 2250, 2350}) << atMs({0, 2000});
+        QTest::newRow("a run at the very end counts")
+            << atMs({5, 1000, 1100, 1200, 1300}) << atMs({1000});
+    }
+    void frameRunsAreSlides() {
+        QFETCH(std::vector<std::int64_t>, frames);
+        QFETCH(std::vector<std::int64_t>, starts);
+        QCOMPARE(perf::frameRuns(frames, 100 * kMs, 300 * kMs), starts);
+    }
+
+    void readingsInterpolate() {
+        const std::vector<perf::Reading> cpu{{10 * kMs, 100}, {20 * kMs, 300}, {30 * kMs, 300}};
+        QVERIFY(std::isnan(perf::valueAt({}, 0)));
+        QCOMPARE(perf::valueAt(cpu, 0), 100.0);        // held before the first
+        QCOMPARE(perf::valueAt(cpu, 15 * kMs), 200.0); // between two
+        QCOMPARE(perf::valueAt(cpu, 20 * kMs), 300.0); // on one
+        QCOMPARE(perf::valueAt(cpu, 99 * kMs), 300.0); // held after the last
+    }
+
     void summaryPoolsSlides_data() {
         QTest::addColumn<int>("framesA");
         QTest::addColumn<int>("framesB");

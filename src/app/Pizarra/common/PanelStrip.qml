@@ -18,6 +18,14 @@ ListView {
     // so a count that grows mid-slide lets it reach the page it was asked for.
     property int askedPage: 0
     readonly property bool sliding: pager.running
+    // Through a slide and a moment after it: its pages are best drawn once and moved as images
+    // (see the boards' delegates), and the application knows that something moves (see
+    // AppRoot.motionStarted). Going back costs a frame, which nobody sees once nothing moves.
+    readonly property bool moving: sliding || afterSlide.running
+    property bool toldMoving: false
+    // Of each set of pages abreast, how many are drawn as images yet: one more on every frame
+    // from the start of a slide, since drawing them all at once holds the slide's first frame.
+    property int imagePages: 0
     // How far the running slide has gone along its easing curve, 0 to 1. The slide moves contentX
     // from slideFrom to slideTarget by it; retargeting changes those two and leaves the time alone,
     // so a slide always ends when it was going to.
@@ -48,6 +56,21 @@ ListView {
     function xOfPage(page: int): real {
         const end = Math.max(0, count * pageWidth - width);
         return originX + Math.max(0, Math.min(page * pageWidth, end));
+    }
+
+    // Whether the page at index is drawn as an image now (see the boards' delegates).
+    function drawnAsImage(index: int): bool {
+        return moving && index % boardState.panelsAbreast < imagePages;
+    }
+
+    function tellMoving(on: bool) {
+        if (on === toldMoving)
+            return;
+        toldMoving = on;
+        if (on)
+            AppRoot.motionStarted();
+        else
+            AppRoot.motionEnded();
     }
 
     function slideTo(to: real) {
@@ -99,6 +122,17 @@ ListView {
             contentX = to;
     }
 
+    onSlidingChanged: {
+        if (!sliding)
+            afterSlide.restart();
+    }
+    onMovingChanged: {
+        if (!moving)
+            imagePages = 0;
+        tellMoving(moving);
+    }
+    Component.onDestruction: tellMoving(false)
+
     onSlideProgressChanged: {
         contentX = slideProgress >= 1 ? slideTarget
                                       : slideFrom + (slideTarget - slideFrom) * slideProgress;
@@ -124,6 +158,20 @@ ListView {
         settleSoon.restart();
     }
     onWidthChanged: settleSoon.restart()
+
+    Connections {
+        target: strip.Window.window
+        enabled: strip.moving && strip.imagePages < strip.boardState.panelsAbreast
+        function onFrameSwapped() {
+            strip.imagePages += 1;
+        }
+    }
+
+    Timer {
+        id: afterSlide
+
+        interval: 250
+    }
 
     // Once the delegates have taken the new count or width.
     Timer {

@@ -42,7 +42,10 @@ LineCell {
         // A missing picture shows the neutral box at once instead of spinning forever.
         opacity: status === Image.Ready || status === Image.Error ? 1 : 0
 
+        // Not while something moves: a fade would redraw the moving page on every frame.
         Behavior on opacity {
+            enabled: !AppRoot.moving
+
             NumberAnimation {
                 duration: 400
             }

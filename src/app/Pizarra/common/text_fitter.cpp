@@ -1,6 +1,7 @@
 #include "text_fitter.h"
 
 #include <QFont>
+#include <QHashFunctions>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -19,34 +20,60 @@ QFont fontAt(const QString& family, bool bold, int pixels, double spacingEm) {
 
 // Lays the text out as Qt Quick's Text does (design metrics, leading included), wrapped between
 // words at the box's width when it may take more than one line.
-pizarra::LayOutAt layOutWith(const QString& text, const QString& family, bool bold,
-                             const pizarra::TextBox& box, double spacingEm = 0) {
-    return [text, family, bold, box, spacingEm](int pixels) {
-        QTextLayout layout(text, fontAt(family, bold, pixels, spacingEm));
-        QTextOption option;
-        option.setUseDesignMetrics(true);
-        option.setWrapMode(box.maxLines > 1 ? QTextOption::WordWrap : QTextOption::NoWrap);
-        layout.setTextOption(option);
-        pizarra::TextExtent extent{0, 0, 0};
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLeadingIncluded(true);
-            line.setLineWidth(box.maxLines > 1 ? box.width : 1e6);
-            extent.width = std::max(extent.width, line.naturalTextWidth());
-            extent.height += line.height();
-            ++extent.lines;
-        }
-        layout.endLayout();
-        extent.lines = std::max(1, extent.lines);
-        return extent;
+pizarra::TextExtent layOut(const QString& text, const QString& family, bool bold,
+                           const pizarra::TextBox& box, double spacingEm, int pixels) {
+    QTextLayout layout(text, fontAt(family, bold, pixels, spacingEm));
+    QTextOption option;
+    option.setUseDesignMetrics(true);
+    option.setWrapMode(box.maxLines > 1 ? QTextOption::WordWrap : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    pizarra::TextExtent extent{0, 0, 0};
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLeadingIncluded(true);
+        line.setLineWidth(box.maxLines > 1 ? box.width : 1e6);
+        extent.width = std::max(extent.width, line.naturalTextWidth());
+        extent.height += line.height();
+        ++extent.lines;
+    }
+    layout.endLayout();
+    extent.lines = std::max(1, extent.lines);
+    return extent;
+}
+
+} // namespace
+
+// What a text measured at a size in a box of a width: a refresh fits a board again, and most of
+// its texts (times, names, titles) are the ones it measured the time before.
+pizarra::TextExtent TextFitter::measure(const QString& text, const QString& family, bool bold,
+                                        const pizarra::TextBox& box, double spacingEm,
+                                        int pixels) const {
+    const MeasureKey key{text,   family,    bold,
+                         pixels, spacingEm, box.maxLines > 1 ? box.width : -1.0};
+    if (const auto found = m_measured.constFind(key); found != m_measured.cend())
+        return *found;
+    // Bounded: a board that shows ever new texts starts over rather than growing.
+    if (m_measured.size() >= kMeasuredMax)
+        m_measured.clear();
+    const pizarra::TextExtent extent = layOut(text, family, bold, box, spacingEm, pixels);
+    m_measured.insert(key, extent);
+    return extent;
+}
+
+pizarra::LayOutAt TextFitter::layOutWith(const QString& text, const QString& family, bool bold,
+                                         const pizarra::TextBox& box, double spacingEm) const {
+    return [this, text, family, bold, box, spacingEm](int pixels) {
+        return measure(text, family, bold, box, spacingEm, pixels);
     };
 }
 
-pizarra::TextLayouts layoutsOf(const QString& text, const QString& family, bool bold,
-                               const pizarra::TextBox& box) {
-    return {layOutWith(text, family, bold, box),
+pizarra::TextLayouts TextFitter::layoutsOf(const QString& text, const QString& family, bool bold,
+                                           const pizarra::TextBox& box) const {
+    return {layOutWith(text, family, bold, box, 0),
             layOutWith(text, family, bold, box, pizarra::kTightLetterSpacingEm)};
 }
+
+namespace {
 
 FittedTextValue valueOf(const pizarra::FittedText& fitted, const pizarra::TextBox& box,
                         const QString& family, bool bold) {
@@ -71,7 +98,7 @@ pizarra::TextBox boxOf(qreal width, qreal height, int maxLines) {
 } // namespace
 
 qreal TextFitter::lineHeight(const QString& family, bool bold, int pixels) const {
-    return layOutWith(QStringLiteral("0"), family, bold, {1e6, 0, 1})(std::max(1, pixels)).height;
+    return measure(QStringLiteral("0"), family, bold, {1e6, 0, 1}, 0, std::max(1, pixels)).height;
 }
 
 FittedTextValue TextFitter::fit(const QString& text, const QString& family, bool bold,
@@ -87,7 +114,7 @@ FittedTextValue TextFitter::fitHeading(const QString& text, const QString& famil
                                        int maxLines) const {
     const pizarra::TextBox box = boxOf(width, height, maxLines);
     return valueOf(pizarra::fitText(wholePixels(specified), legibleFloor(), box,
-                                    {layOutWith(text, family, bold, box), {}}),
+                                    {layOutWith(text, family, bold, box, 0), {}}),
                    box, family, bold);
 }
 

@@ -3,6 +3,7 @@
 #include "text_fit.h"
 
 #include <QFont>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -29,8 +30,8 @@ public:
 };
 
 // Fits board texts to their boxes with the fonts they are drawn in (measured the way Qt Quick's
-// Text lays them out), so a view binds one size per text or per column. Holds nothing: a size only
-// changes when a text, a font or a box does.
+// Text lays them out), so a view binds one size per text or per column. Holds only what it has
+// measured: a size only changes when a text, a font or a box does.
 class TextFitter : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -61,4 +62,29 @@ public:
                                          qreal height, int maxLines) const;
     // The height of one line of text at pixels, as Text lays it out.
     Q_INVOKABLE qreal lineHeight(const QString& family, bool bold, int pixels) const;
+
+private:
+    struct MeasureKey {
+        QString text;
+        QString family;
+        bool bold = false;
+        int pixels = 0;
+        double spacingEm = 0;
+        double wrapWidth = -1; // -1: laid out on one line
+        bool operator==(const MeasureKey&) const = default;
+        friend size_t qHash(const MeasureKey& key, size_t seed = 0) {
+            return qHashMulti(seed, key.text, key.family, key.bold, key.pixels, key.spacingEm,
+                              key.wrapWidth);
+        }
+    };
+    static constexpr qsizetype kMeasuredMax = 4096;
+
+    pizarra::TextExtent measure(const QString& text, const QString& family, bool bold,
+                                const pizarra::TextBox& box, double spacingEm, int pixels) const;
+    pizarra::LayOutAt layOutWith(const QString& text, const QString& family, bool bold,
+                                 const pizarra::TextBox& box, double spacingEm) const;
+    pizarra::TextLayouts layoutsOf(const QString& text, const QString& family, bool bold,
+                                   const pizarra::TextBox& box) const;
+
+    mutable QHash<MeasureKey, pizarra::TextExtent> m_measured;
 };

@@ -30,21 +30,28 @@ BoardFrame {
     }
 
     PanelStrip {
+        id: strip
+
         objectName: "panelStrip"
         parent: board.stripSlot
         anchors.fill: parent
         boardState: board.boardState
 
         delegate: LoteriaPairPage {
+            id: pairPage
+
+            required property int index
+
             w: board.w
             h: board.h
             kindFits: board.kindFits
             width: ListView.view.width / board.boardState.panelsAbreast
             height: ListView.view.height
-            // Under OpenGL each page is drawn once into a texture of its own and a slide moves
-            // a few textures instead of hundreds of pieces: a software OpenGL then keeps up with
-            // the slide. The software backend is faster without (and saves the memory).
-            layer.enabled: GraphicsInfo.api === GraphicsInfo.OpenGL
+            // Each page drawn once into an image of its own, and a slide moves a few images instead of
+            // repainting hundreds of pieces on every frame. Under OpenGL (a software OpenGL keeps up
+            // with the slide only so) always; with the software renderer while the strip moves, so
+            // that a strip at rest holds no images.
+            layer.enabled: GraphicsInfo.api === GraphicsInfo.OpenGL || strip.drawnAsImage(pairPage.index)
         }
     }
 }

@@ -35,6 +35,20 @@ void AppRoot::attachTo(QQmlEngine& engine) {
             [&engine] { engine.collectGarbage(); });
 }
 
+void AppRoot::motionStarted() {
+    m_freedMemory.hold();
+    if (++m_motions == 1)
+        emit movingChanged();
+}
+
+void AppRoot::motionEnded() {
+    if (m_motions == 0)
+        return;
+    m_freedMemory.release();
+    if (--m_motions == 0)
+        emit movingChanged();
+}
+
 AppRoot* AppRoot::of(const QObject* object) {
     const QQmlEngine* engine = object ? qmlEngine(object) : nullptr;
     return engine ? qobject_cast<AppRoot*>(engine->property(kRootProperty).value<QObject*>())

@@ -32,6 +32,7 @@ class AppRoot : public QObject {
     Q_PROPERTY(Navigator* navigator READ navigatorObject CONSTANT)
     Q_PROPERTY(int animationMs READ animationMs CONSTANT)
     Q_PROPERTY(int arrivalWaitMs READ arrivalWaitMs CONSTANT)
+    Q_PROPERTY(bool moving READ moving NOTIFY movingChanged)
 public:
     struct Config {
         QUrl baseUrl;
@@ -57,6 +58,12 @@ public:
     QUrl baseUrl() const { return m_config.baseUrl; }
     Navigator& navigator() { return m_navigator; }
     pizarra::FreedMemoryReturn& freedMemory() { return m_freedMemory; }
+    // A strip or a board starts or ends moving on screen. Meanwhile freed memory waits (see
+    // FreedMemoryReturn::hold) and pictures that arrive show at once: fading one in would
+    // redraw its whole moving page on every frame of the fade.
+    Q_INVOKABLE void motionStarted();
+    Q_INVOKABLE void motionEnded();
+    bool moving() const { return m_motions > 0; }
     AdvertCache& adverts() { return m_adverts; }
     int animationMs() const { return m_config.periods.animationMs; }
     qint64 staleMarkMs() const { return m_config.staleMarkMs; }
@@ -87,6 +94,7 @@ signals:
     void logOutFailed(const QString& reason);
     // Boards connect to it; fetchNow counts them.
     void fetchNowRequested();
+    void movingChanged();
 
 private:
     Navigator* navigatorObject() { return &m_navigator; }
@@ -97,6 +105,7 @@ private:
     Navigator m_navigator;
     pizarra::AccountService m_logOut;
     pizarra::FreedMemoryReturn m_freedMemory;
+    int m_motions = 0;
     std::array<std::optional<pizarra::Freshness>, 2> m_freshness;
     AdvertCache m_adverts;
 };
