@@ -187,8 +187,9 @@ scrape() {
     echo failed
   fi
 }
+# The last scrape comes well before the board is stopped at the window's end.
 (
-  sleep "$CPU_WARMUP"
+  sleep $(( CPU_WARMUP + 5 ))
   while :; do
     scrape >>"$WORK/scrapes.txt" 2>/dev/null
     sleep 30

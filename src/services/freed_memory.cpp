@@ -11,6 +11,8 @@ namespace {
 // Deleted objects go on the next passes of the event loop; a second is long after them and
 // short enough that a board never sits on its garbage.
 constexpr int kAfterBurstMs = 1000;
+// Slides come every 30 s and last 5: a return waits through one, never through many.
+constexpr int kLongestWaitMs = 10000;
 
 #if defined(__GLIBC__)
 // glibc's starting threshold: blocks this large and larger get mappings of their own.
@@ -32,14 +34,23 @@ void keepLargeBlocksApart() {
 #endif
 }
 
-FreedMemoryReturn::FreedMemoryReturn(QObject* parent) : QObject(parent) {
+FreedMemoryReturn::FreedMemoryReturn(QObject* parent)
+    : FreedMemoryReturn(kAfterBurstMs, kLongestWaitMs, parent) {}
+
+FreedMemoryReturn::FreedMemoryReturn(int afterBurstMs, int longestWaitMs, QObject* parent)
+    : QObject(parent), m_longestWaitMs(longestWaitMs) {
     m_timer.setSingleShot(true);
-    m_timer.setInterval(kAfterBurstMs);
+    m_timer.setInterval(afterBurstMs);
     connect(&m_timer, &QTimer::timeout, this, [this] {
-        if (m_holds > 0) {
+        if (!m_waiting)
+            m_dueSince.start();
+        if (m_holds > 0 && m_dueSince.elapsed() < m_longestWaitMs) {
             m_waiting = true;
+            // Asked again later: holds that never end must not keep the memory for good.
+            m_timer.start();
             return;
         }
+        m_waiting = false;
         emit aboutToReturn();
         returnFreedMemory();
     });

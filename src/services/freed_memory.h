@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -21,12 +22,15 @@ class FreedMemoryReturn : public QObject {
     Q_OBJECT
 public:
     explicit FreedMemoryReturn(QObject* parent = nullptr);
+    // afterBurstMs: how long after a burst the return comes; longestWaitMs: how long a return
+    // that came due waits for holds at most (slides back to back must not keep memory forever).
+    FreedMemoryReturn(int afterBurstMs, int longestWaitMs, QObject* parent = nullptr);
 
     // A burst of work has just ended.
     void afterBurst();
     // While something moves on screen (a slide), a return that comes due waits: collecting a
     // script engine's garbage and trimming the heap take whole frames. Holds nest; a return that
-    // waited comes a moment after the last one is let go.
+    // waited comes a moment after the last one is let go, or once it has waited too long.
     void hold();
     void release();
 
@@ -39,6 +43,8 @@ private:
     QTimer m_timer;
     int m_holds = 0;
     bool m_waiting = false; // a return came due while held
+    int m_longestWaitMs;
+    QElapsedTimer m_dueSince;
 };
 
 } // namespace pizarra

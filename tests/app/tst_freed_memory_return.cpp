@@ -54,6 +54,18 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(heldReturns.count(), 2, 10000);
     }
 
+    // Holds that never end (slides back to back) delay a return, never cancel it.
+    void aReturnWaitsNoLongerThanItsLimit() {
+        pizarra::FreedMemoryReturn held(50, 300);
+        QSignalSpy returns(&held, &pizarra::FreedMemoryReturn::aboutToReturn);
+        QElapsedTimer since;
+        since.start();
+        held.hold();
+        held.afterBurst();
+        QTRY_COMPARE_WITH_TIMEOUT(returns.count(), 1, 10000);
+        QVERIFY(since.elapsed() >= 300);
+    }
+
     void scriptGarbageIsCollectedBeforeTheReturn_data() {
         QTest::addColumn<bool>("attached");
         QTest::newRow("root attached to the engine") << true;

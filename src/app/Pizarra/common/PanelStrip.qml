@@ -170,7 +170,8 @@ ListView {
     Timer {
         id: afterSlide
 
-        interval: 250
+        // A twentieth of a slide: a quarter of a second, less when the periods are sped up.
+        interval: Math.min(250, AppRoot.animationMs / 20)
     }
 
     // Once the delegates have taken the new count or width.
