@@ -67,15 +67,22 @@ void trace(int second, pid_t pid, const std::vector<double>& samples, int every)
                  memory ? double(memory->pssKb) / kKbPerMb : 0.0, cpu);
 }
 
-int sample(pid_t pid, int seconds, int warmup, int traceEvery) {
+// Waits warmup seconds; false (and says so) when the process ends meanwhile.
+bool outlastsWarmup(pid_t pid, int warmup) {
     const auto start = Clock::now();
     while (Clock::now() - start < std::chrono::seconds(warmup)) {
         if (!alive(pid)) {
             std::fprintf(stderr, "perf_probe: process %d ended during the warm-up\n", pid);
-            return 1;
+            return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    return true;
+}
+
+int sample(pid_t pid, int seconds, int warmup, int traceEvery) {
+    if (!outlastsWarmup(pid, warmup))
+        return 1;
     const auto memoryBefore = perf::processMemory(pid);
     const auto cpuBefore = perf::processCpuNs(pid);
     if (!memoryBefore || !cpuBefore) {
@@ -127,14 +134,8 @@ int sample(pid_t pid, int seconds, int warmup, int traceEvery) {
 }
 
 int watchScreen(pid_t pid, int seconds, int warmup, int slideMs) {
-    const auto start = Clock::now();
-    while (Clock::now() - start < std::chrono::seconds(warmup)) {
-        if (!alive(pid)) {
-            std::fprintf(stderr, "perf_probe: process %d ended during the warm-up\n", pid);
-            return 1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    if (!outlastsWarmup(pid, warmup))
+        return 1;
     const ScreenFrames screen;
     if (!screen.available()) {
         std::fprintf(stderr, "perf_probe: no X display with the DAMAGE extension to watch\n");

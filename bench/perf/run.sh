@@ -93,8 +93,10 @@ fi
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/pizarra-perf.XXXXXX")
 RUNNING="" # the program running in the background, until it has been waited for
 SERVICE_PID="" # the demo service in its own process, while it runs
+SCRAPER="" # the status endpoint's scraper, while it runs
 cleanup() {
   [ -z "$RUNNING" ] || kill "$RUNNING" 2>/dev/null || true
+  [ -z "$SCRAPER" ] || kill "$SCRAPER" 2>/dev/null || true
   [ -z "$SERVICE_PID" ] || kill "$SERVICE_PID" 2>/dev/null || true
   if [ "$KEEP" = 1 ]; then echo "run.sh: kept $WORK" >&2; else rm -rf "$WORK"; fi
 }
@@ -167,8 +169,8 @@ say "pizarra over $CPU_SECONDS s of refresh cycles, the service in its own proce
 SCREEN=1 probe_run pizarra "$CPU_WARMUP" "$CPU_SECONDS" 30 stop "$PIZARRA" \
   --service-url "$SERVICE_URL" --size "$SIZE"
 # The same with the status endpoint on loopback, scraped as the shipped Prometheus configuration
-# does (/metrics every 30 s), the first scrape once the board is up.
-# A loopback port nobody answers on.
+# does (/metrics every 30 s), the first scrape once the board is up; on a loopback port nobody
+# answers on.
 for _ in $(seq 50); do
   STATUS_PORT=$(( 20000 + RANDOM % 30000 ))
   (exec 3<>"/dev/tcp/127.0.0.1/$STATUS_PORT") 2>/dev/null || break
@@ -200,6 +202,7 @@ probe_run pizarra_endpoint "$CPU_WARMUP" "$CPU_SECONDS" 30 stop "$PIZARRA" \
   --service-url "$SERVICE_URL" --size "$SIZE" --status-listen "127.0.0.1:$STATUS_PORT"
 kill "$SCRAPER" 2>/dev/null || true
 wait "$SCRAPER" 2>/dev/null || true
+SCRAPER=""
 SCRAPES_OK=$(grep -c "^HTTP/1.1 200" "$WORK/scrapes.txt" 2>/dev/null || true)
 SCRAPES_ALL=$(grep -c . "$WORK/scrapes.txt" 2>/dev/null || true)
 kill "$SERVICE_PID" 2>/dev/null || true

@@ -33,6 +33,7 @@ public:
     // waited comes a moment after the last one is let go, or once it has waited too long.
     void hold();
     void release();
+    bool held() const { return m_holds > 0; }
 
 signals:
     // Just before the return: the moment for whoever holds garbage of its own (a script engine's

@@ -36,16 +36,17 @@ void AppRoot::attachTo(QQmlEngine& engine) {
 }
 
 void AppRoot::motionStarted() {
+    const bool wasMoving = moving();
     m_freedMemory.hold();
-    if (++m_motions == 1)
+    if (!wasMoving)
         emit movingChanged();
 }
 
 void AppRoot::motionEnded() {
-    if (m_motions == 0)
+    if (!moving())
         return;
     m_freedMemory.release();
-    if (--m_motions == 0)
+    if (!moving())
         emit movingChanged();
 }
 

@@ -63,7 +63,7 @@ public:
     // redraw its whole moving page on every frame of the fade.
     Q_INVOKABLE void motionStarted();
     Q_INVOKABLE void motionEnded();
-    bool moving() const { return m_motions > 0; }
+    bool moving() const { return m_freedMemory.held(); }
     AdvertCache& adverts() { return m_adverts; }
     int animationMs() const { return m_config.periods.animationMs; }
     qint64 staleMarkMs() const { return m_config.staleMarkMs; }
@@ -105,7 +105,6 @@ private:
     Navigator m_navigator;
     pizarra::AccountService m_logOut;
     pizarra::FreedMemoryReturn m_freedMemory;
-    int m_motions = 0;
     std::array<std::optional<pizarra::Freshness>, 2> m_freshness;
     AdvertCache m_adverts;
 };
