@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace e2e {
 
@@ -67,7 +69,7 @@ public:
 
     // What arrives until the server closes, or until ms have passed.
     QByteArray receive(int ms) {
-        QByteArray got;
+        QByteArray got = std::exchange(m_unread, {});
         const QDeadlineTimer deadline(ms);
         while (m_fd >= 0 && !deadline.hasExpired()) {
             pollfd p{m_fd, POLLIN, 0};
@@ -84,16 +86,22 @@ public:
         return got;
     }
 
-    // True once the server has closed (or cut) the connection; looks without waiting.
+    // True once the server has closed (or cut) the connection; looks without waiting. What it
+    // reads on the way is kept for the next receive().
     bool closedByServer() {
         if (m_closedByServer || m_fd < 0)
             return true;
         pollfd p{m_fd, POLLIN, 0};
-        if (::poll(&p, 1, 0) > 0) {
+        while (::poll(&p, 1, 0) > 0) {
             char buffer[4096];
             const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, MSG_DONTWAIT);
-            if (n <= 0)
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                break;
+            if (n <= 0) {
                 m_closedByServer = true;
+                break;
+            }
+            m_unread.append(buffer, n);
         }
         return m_closedByServer;
     }
@@ -101,6 +109,7 @@ public:
 private:
     int m_fd = -1;
     bool m_closedByServer = false;
+    QByteArray m_unread;
 };
 
 // A process's resident memory, from /proc, in bytes (0 when it cannot be read).

@@ -298,6 +298,7 @@ void TstEndpointAttacks::pipelinedRequestsAnswered() {
     const QDeadlineTimer deadline(60'000);
     while (!deadline.hasExpired() && !peer.closedByServer())
         replies += peer.receive(1000);
+    replies += peer.receive(0); // what the last look took before it saw the close
     const qsizetype status = replies.indexOf("HTTP/1.1 200");
     const qsizetype metrics = replies.indexOf("HTTP/1.1 200", status + 1);
     const qsizetype missing = replies.indexOf("HTTP/1.1 404", metrics + 1);
