@@ -198,7 +198,9 @@ void HttpClient::send(const QByteArray& verb, const QUrl& url, const QByteArray&
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     if (deadlineMs > 0)
         request.setTransferTimeout(deadlineMs);
-    request.setSslConfiguration(sslConfiguration());
+    // Plain http needs no TLS settings, and asking for them loads the TLS stack.
+    if (target.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
+        request.setSslConfiguration(sslConfiguration());
 
     QNetworkReply* reply = nullptr;
     if (verb == "POST") {

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Pizarra
 
@@ -66,13 +66,13 @@ Rectangle {
             color: Look.title
         }
 
-        Button {
+        // A template button: everything it draws is given here, and no style is loaded for it.
+        T.Button {
             id: logOut
 
             objectName: "logOutButton"
             Layout.preferredWidth: bar.w / 8
             Layout.preferredHeight: Math.min(bar.h / 10, row.height)
-            flat: true
             padding: 0
             background: Rectangle {
                 color: "transparent"

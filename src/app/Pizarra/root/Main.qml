@@ -1,14 +1,18 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Pizarra
 
 // The application frame: the start-up gate, then one navigation stack that only ever pushes.
-ApplicationWindow {
+// Built on the controls' templates: a board never shows a styled control, and a style loaded at
+// start stays mapped for the process's life (the sign-in screen loads it when it is shown).
+T.ApplicationWindow {
     id: window
 
     width: 1280
     height: 720
     visible: true
+    // The desktop grey the window has always had under the platform's style.
+    color: "#efefef"
 
     StartupGate {
         id: gate

@@ -1,19 +1,42 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Pizarra
 
 // The navigation stack. Screens are pushed by type; nothing is popped or replaced, and screens
-// beneath the top one stay alive.
-StackView {
+// beneath the top one stay alive. The template, with the slide-in the platform's style gave it.
+T.StackView {
     id: stack
 
     // The screen at the bottom of the stack, or -1 while it is not known yet; it is pushed once.
     required property int firstScreen
 
+    pushEnter: Transition {
+        XAnimator {
+            from: stack.width
+            to: 0
+            duration: 400
+            easing.type: Easing.OutCubic
+        }
+    }
+    pushExit: Transition {
+        XAnimator {
+            from: 0
+            to: -stack.width
+            duration: 400
+            easing.type: Easing.OutCubic
+        }
+    }
+
+    // The sign-in screen is the only one built on styled controls: it is compiled, and the style
+    // loaded, the first time it is asked for, so a board that starts signed in never maps them.
+    property Component inicioSesion: null
+
     function componentFor(screen: int): Component {
         switch (screen) {
         case Screens.InicioSesion:
+            if (!inicioSesion)
+                inicioSesion = Qt.createComponent("InicioSesion.qml"); // the module's files sit together
             return inicioSesion;
         case Screens.Loteria:
             return loteria;
@@ -29,7 +52,7 @@ StackView {
 
     onFirstScreenChanged: {
         if (firstScreen >= 0 && depth === 0)
-            push(componentFor(firstScreen), {}, StackView.Immediate);
+            push(componentFor(firstScreen), {}, T.StackView.Immediate);
     }
 
     Connections {
@@ -39,12 +62,6 @@ StackView {
         }
     }
 
-    Component {
-        id: inicioSesion
-        InicioSesion {
-            objectName: "InicioSesion"
-        }
-    }
     Component {
         id: animalitos
         Animalitos {

@@ -7,6 +7,7 @@ import Pizarra
 Rectangle {
     id: screen
 
+    objectName: "InicioSesion"
     readonly property real w: width
     readonly property real h: height
     readonly property alias userField: user.field
