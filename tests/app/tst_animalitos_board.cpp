@@ -131,6 +131,12 @@ void AnimalitosBoardTest::newResultsChangeLinesInPlace() {
     QCOMPARE_NE(name->property("text").toString().trimmed(), u"CABALLO"_qs);
     const QPointer<QQuickItem> watchedLine(line);
     const QPointer<QQuickItem> watchedName(name);
+    // The line above it stays the same, and so do the hours' size: nothing of it is told again.
+    QQuickItem* unchanged = AppHarness::delegateAt(lines, 0);
+    QVERIFY(unchanged);
+    QSignalSpy unchangedDraw(unchanged, SIGNAL(drawChanged()));
+    QSignalSpy unchangedHourSize(unchanged, SIGNAL(timeFitChanged()));
+    QVERIFY(unchangedDraw.isValid() && unchangedHourSize.isValid());
 
     m_app->service().script("/resultados/", answerWith(nineLotteries({}, "12r-CABALLO 10:00 AM")));
     AppHarness::fire(state, "refreshTimer");
@@ -139,6 +145,8 @@ void AnimalitosBoardTest::newResultsChangeLinesInPlace() {
     QVERIFY(m_app->settleFrame());
     QVERIFY(watchedLine);
     QCOMPARE(watchedName->property("text").toString().trimmed(), u"CABALLO"_qs);
+    QCOMPARE(unchangedDraw.size(), 0);
+    QCOMPARE(unchangedHourSize.size(), 0);
 }
 
 void AnimalitosBoardTest::bannerRotatesThroughAdverts() {

@@ -3,6 +3,7 @@
 #include "animalitos_panel_model.h"
 #include "animalitos_panels.h"
 #include "demo_results.h"
+#include "index_rows.h"
 #include "loteria_page_model.h"
 #include "loteria_pages.h"
 #include "panel_values.h"
@@ -102,6 +103,49 @@ private slots:
         for (int row = 0; row < model.rowCount(); ++row)
             QCOMPARE(model.data(model.index(row), Qt::DisplayRole).toInt(),
                      after[std::size_t(row)]);
+    }
+
+    // A change of count adds or drops rows at the end only; never a reset, which would make a
+    // view build every delegate again.
+    void indexRowsChangeAtTheEnd_data() {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("after");
+        QTest::addColumn<int>("inserted");
+        QTest::addColumn<int>("removed");
+        QTest::newRow("one more") << 5 << 6 << 1 << 0;
+        QTest::newRow("same") << 5 << 5 << 0 << 0;
+        QTest::newRow("three fewer") << 5 << 2 << 0 << 3;
+        QTest::newRow("from none") << 0 << 4 << 4 << 0;
+        QTest::newRow("to none") << 4 << 0 << 0 << 4;
+        QTest::newRow("below none") << 3 << -2 << 0 << 3;
+    }
+    void indexRowsChangeAtTheEnd() {
+        QFETCH(int, before);
+        QFETCH(int, after);
+        QFETCH(int, inserted);
+        QFETCH(int, removed);
+        IndexRows rows;
+        QAbstractItemModelTester tester(&rows,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        rows.setCount(before);
+        QSignalSpy resets(&rows, &QAbstractItemModel::modelReset);
+        QSignalSpy insertions(&rows, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removals(&rows, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy counts(&rows, &IndexRows::countChanged);
+        rows.setCount(after);
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(insertions.isEmpty() ? 0 : insertions[0][2].toInt() - insertions[0][1].toInt() + 1,
+                 inserted);
+        QCOMPARE(removals.isEmpty() ? 0 : removals[0][2].toInt() - removals[0][1].toInt() + 1,
+                 removed);
+        if (inserted)
+            QCOMPARE(insertions[0][1].toInt(), before);
+        if (removed)
+            QCOMPARE(removals[0][1].toInt(), std::max(0, after));
+        QCOMPARE(counts.size(), inserted + removed > 0 ? 1 : 0);
+        QCOMPARE(rows.rowCount(), std::max(0, after));
+        for (int row = 0; row < rows.rowCount(); ++row)
+            QCOMPARE(rows.data(rows.index(row), Qt::DisplayRole).toInt(), row);
     }
 
     void loteriaModelStaysConsistent() {

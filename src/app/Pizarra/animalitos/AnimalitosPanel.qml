@@ -93,9 +93,11 @@ PanelCard {
             clip: true
             // The lines never scroll: none is built beyond the ones in view.
             cacheBuffer: 0
-            // By count, not by list: new results change the lines in place instead of building
-            // every line of the panel anew; only a change of count rebuilds them.
-            model: panel.lines.length
+            // By index, not by list: new results change the lines in place, and a change of
+            // count builds or drops only the lines at the end.
+            model: IndexRows {
+                count: panel.lines.length
+            }
             delegate: ResultLine {
                 required property int index
                 draw: index < panel.lines.length ? panel.lines[index] : panel.noDraw

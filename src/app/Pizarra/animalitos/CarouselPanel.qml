@@ -106,7 +106,9 @@ PanelCard {
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             // By count, not by list: new results change the lines in place (see AnimalitosPanel).
-            model: panel.lines.length
+            model: IndexRows {
+                count: panel.lines.length
+            }
             delegate: Row {
                 id: line
 

@@ -74,8 +74,15 @@ void BoardState::fetchData() {
     m_feed->fetchData();
 }
 
-void BoardState::build() {
+void BoardState::rebuildPanels() {
+    if (m_panelsBuilt)
+        return;
     nuevoWidget();
+    m_panelsBuilt = true;
+}
+
+void BoardState::build() {
+    rebuildPanels();
     m_bannerUrl = pizarra::bannerUrl(m_publicidad, m_currentAd);
     emit built();
     // A rebuild drops delegates, texts and pictures; weeks of them must not pile up as heap.
@@ -84,7 +91,7 @@ void BoardState::build() {
 
 void BoardState::refreshTick() {
     fetchData();
-    nuevoWidget();
+    rebuildPanels();
     // N counts the entries of the copy (lottery names, or "loteria" elements), not the panels.
     const int next = nextPage(m_currentPage, static_cast<qsizetype>(m_boardPart.size()));
     if (next != m_currentPage) {
@@ -120,7 +127,10 @@ void BoardState::onParts(const DocumentParts& parts) {
     }
     if (!parts.boardPart)
         return; // publicidad alone does not rebuild: the next advertising tick shows it
-    m_boardPart = *parts.boardPart;
+    if (*parts.boardPart != m_boardPart) {
+        m_boardPart = *parts.boardPart;
+        m_panelsBuilt = false;
+    }
     build();
 }
 

@@ -98,6 +98,9 @@ protected:
     void fetchData();
 
 private:
+    // The panels built again from boardPart(), only when it changed since they last were: the
+    // ticks, the pages reached and the advertising turns all ask, and most find nothing new.
+    void rebuildPanels();
     void refreshTick();
     void advertisingTick();
     void onParts(const pizarra::DocumentParts& parts);
@@ -111,6 +114,7 @@ private:
     qint64 m_currentAd = 0;
     int m_currentPage = 0;
     bool m_firstFetchEnded = false;
+    bool m_panelsBuilt = false; // from the boardPart() held now
     QString m_bannerUrl;
     BoardValuesValue m_values;
     QTimer* m_timer = nullptr;  // refresh, "refreshTimer"

@@ -24,6 +24,10 @@ public:
     QString nombre; // animal name, or ""
     QString imagen; // picture URL
     bool smallName = false;
+
+    // Compared by the engine when a line is given again: a line that stayed the same tells none
+    // of its texts or its picture to change.
+    bool operator==(const ResultLineValue&) const = default;
 };
 
 // One draw of the "Carrusel Millonario" panel: three results split into letters and digits.
@@ -37,6 +41,8 @@ public:
     QString hora;
     QStringList letras;  // three entries
     QStringList digitos; // three entries
+
+    bool operator==(const CarouselLineValue&) const = default; // as for ResultLineValue
 };
 
 // One lottery panel of a Loteria pair page.
@@ -61,6 +67,8 @@ public:
     QStringList headers;
     QVariantList lines; // each a list of 2 or 3 cell texts
     QList<int> columnKinds;
+
+    bool operator==(const LoteriaPanelValue&) const = default; // as for ResultLineValue
 };
 
 // Every value a board shows, by kind, for one size per kind across the board's panels: each text
@@ -85,6 +93,8 @@ public:
     QStringList wordTexts() const { return of(pizarra::ValueKind::Word).texts; }
     QList<int> wordCells() const { return of(pizarra::ValueKind::Word).cells; }
     bool smallWords() const { return values.smallWords; }
+
+    bool operator==(const BoardValuesValue&) const = default; // as for ResultLineValue
 
 private:
     const pizarra::KindTexts& of(pizarra::ValueKind kind) const {

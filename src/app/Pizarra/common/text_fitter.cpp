@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QHashFunctions>
+#include <QSet>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -87,6 +88,12 @@ FittedTextValue valueOf(const pizarra::FittedText& fitted, const pizarra::TextBo
     return value;
 }
 
+template <typename T> bool addsNew(QSet<T>& seen, const T& value) {
+    const qsizetype before = seen.size();
+    seen.insert(value);
+    return seen.size() != before;
+}
+
 int wholePixels(qreal specified) {
     return std::isfinite(specified) ? static_cast<int>(std::clamp(specified, 1.0, 1000.0)) : 1;
 }
@@ -123,7 +130,11 @@ FittedTextValue TextFitter::fitCells(const QStringList& texts, const QList<qreal
                                      qreal height, int maxLines) const {
     std::vector<pizarra::BoxedText> boxed;
     boxed.reserve(texts.size());
+    // A text in a box of a width already seen fits as it did there (see fitColumn).
+    QSet<std::pair<QString, qreal>> seen;
     for (qsizetype i = 0; i < texts.size() && i < widths.size(); ++i) {
+        if (!addsNew(seen, {texts[i], widths[i]}))
+            continue;
         const pizarra::TextBox box = boxOf(widths[i], height, maxLines);
         boxed.push_back({box, layoutsOf(texts[i], family, bold, box)});
     }
@@ -138,8 +149,13 @@ FittedTextValue TextFitter::fitColumn(const QStringList& texts, const QString& f
     const pizarra::TextBox box = boxOf(width, height, maxLines);
     std::vector<pizarra::TextLayouts> layouts;
     layouts.reserve(texts.size());
-    for (const QString& text : texts)
-        layouts.push_back(layoutsOf(text, family, bold, box));
+    // Each text once: the same hour or number stands in many panels, and a text met again, at a
+    // size no larger, fits as it did the first time, so the shared fit is the same without it.
+    QSet<QString> seen;
+    for (const QString& text : texts) {
+        if (addsNew(seen, text))
+            layouts.push_back(layoutsOf(text, family, bold, box));
+    }
     return valueOf(pizarra::fitTogether(wholePixels(specified), legibleFloor(), box, layouts), box,
                    family, bold);
 }

@@ -27,6 +27,10 @@ public:
     // The face at that size and spacing: one binding for a text instead of one per attribute
     // (a board holds hundreds of texts).
     QFont font;
+
+    // The engine compares a new value with the one a property holds: a fit that came out the
+    // same tells no text to lay itself out again.
+    bool operator==(const FittedTextValue&) const = default;
 };
 
 // Fits board texts to their boxes with the fonts they are drawn in (measured the way Qt Quick's
