@@ -10,6 +10,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QQuickItem>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -59,6 +61,24 @@ SlideTrigger stripSlides(BoardState* board) {
     };
 }
 
+// Runs the event loop for ms and returns when the property named flag of mover (true while it
+// moves) last turned false, 0 if it never did. Looked at every few milliseconds.
+std::int64_t runWatchingStop(QObject* mover, const char* flag, int ms) {
+    std::int64_t stopped = 0;
+    bool wasMoving = mover->property(flag).toBool();
+    QTimer look;
+    look.setInterval(2);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        const bool moving = mover->property(flag).toBool();
+        if (wasMoving && !moving)
+            stopped = perf::monotonicNs();
+        wasMoving = moving;
+    });
+    look.start();
+    runFor(ms);
+    return stopped;
+}
+
 } // namespace
 
 int measureSlides(BoardSession::Options options, int count) {
@@ -81,6 +101,9 @@ int measureSlides(BoardSession::Options options, int count) {
 
     SlideTrigger trigger;
     std::vector<double> pausesMs;
+    // What moves, and its flag that is true while it does.
+    QObject* mover = nullptr;
+    const char* movingFlag = "";
     if (both) {
         auto* alternation = board.session().findInScene<LotteryResultsPageState>().value(0);
         QObject* slide = alternation && alternation->parent()
@@ -91,11 +114,23 @@ int measureSlides(BoardSession::Options options, int count) {
             return 1;
         }
         trigger = boardSlides(alternation, slide, &pausesMs);
+        mover = slide;
+        movingFlag = "running";
     } else {
         trigger = stripSlides(board.watch().board());
+        for (QQuickItem* item : board.session().findInScene<QQuickItem>()) {
+            if (item->objectName() == u"panelStrip"_qs)
+                mover = item;
+        }
+        movingFlag = "sliding";
+        if (!mover) {
+            std::fprintf(stderr, "perf_board: no strip on screen\n");
+            return 1;
+        }
     }
 
     std::vector<std::int64_t> starts;
+    std::vector<std::int64_t> stops;
     for (int i = 0; i < count; ++i) {
         bool started = false;
         for (int tick = 0; tick < 50 && !started; ++tick) {
@@ -108,14 +143,14 @@ int measureSlides(BoardSession::Options options, int count) {
             std::fprintf(stderr, "perf_board: the strip does not move\n");
             return 1;
         }
-        runFor(periods.animationMs + 1500);
+        stops.push_back(runWatchingStop(mover, movingFlag, periods.animationMs + 1500));
     }
     if (!pausesMs.empty())
         perf::printFigure("slide_pause_ms", perf::median(pausesMs));
     const std::int64_t now = perf::monotonicNs();
     const std::int64_t duration = std::int64_t(periods.animationMs) * 1'000'000;
-    perf::printSlides(log.swaps(), starts, duration, now);
+    perf::printSlides(log.swaps(), starts, duration, now, {}, stops);
     if (screen.available())
-        perf::printSlides(screen.frames(), starts, duration, now, "screen_");
+        perf::printSlides(screen.frames(), starts, duration, now, "screen_", stops);
     return 0;
 }

@@ -18,13 +18,24 @@ void printFigure(const char* name, double value) {
 
 void printSlides(const std::vector<std::int64_t>& swapsNs,
                  const std::vector<std::int64_t>& startsNs, std::int64_t durationNs,
-                 std::int64_t nowNs, const std::string& prefix) {
+                 std::int64_t nowNs, const std::string& prefix,
+                 const std::vector<std::int64_t>& stoppedNs) {
     std::vector<SlideFrames> each;
-    for (const std::int64_t start : startsNs)
-        if (start + durationNs <= nowNs)
-            each.push_back(slideFrames(swapsNs, start, durationNs));
+    std::vector<double> motionMs;
+    for (std::size_t i = 0; i < startsNs.size(); ++i) {
+        const std::int64_t start = startsNs[i];
+        if (start + durationNs > nowNs)
+            continue;
+        const std::int64_t stopped = i < stoppedNs.size() ? stoppedNs[i] : 0;
+        each.push_back(
+            slideFrames(swapsNs, start, motionDuration(swapsNs, start, durationNs, stopped)));
+        if (stopped > start)
+            motionMs.push_back(double(stopped - start) / 1e6);
+    }
     if (each.empty())
         return;
+    if (!motionMs.empty())
+        printFigure((prefix + "slide_motion_ms").c_str(), median(motionMs));
     // Where the long gaps fall tells what stalls (a slide's start, its end, a refresh).
     for (std::size_t i = 0; i < each.size(); ++i) {
         double at = 0;

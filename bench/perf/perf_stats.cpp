@@ -111,6 +111,16 @@ double valueAt(const std::vector<Reading>& readings, std::int64_t atNs) {
     return readings.back().value;
 }
 
+std::int64_t motionDuration(const std::vector<std::int64_t>& swapsNs, std::int64_t startNs,
+                            std::int64_t durationNs, std::int64_t stoppedNs) {
+    if (stoppedNs <= startNs || stoppedNs >= startNs + durationNs)
+        return durationNs;
+    const auto shown = std::lower_bound(swapsNs.begin(), swapsNs.end(), stoppedNs);
+    if (shown == swapsNs.end())
+        return durationNs;
+    return std::min(durationNs, *shown - startNs + 1);
+}
+
 SlideSummary summarize(const std::vector<SlideFrames>& slides, std::int64_t durationNs,
                        double refreshHz) {
     SlideSummary out;

@@ -31,6 +31,14 @@ struct SlideFrames {
 SlideFrames slideFrames(const std::vector<std::int64_t>& swapsNs, std::int64_t startNs,
                         std::int64_t durationNs);
 
+// How long a slide's frames are looked at: durationNs, or less when the motion stopped earlier
+// (at stoppedNs, 0 when not known): up to the first frame at or after the stop, the one that shows
+// where the motion ended. A render loop that advances its animations by a fixed step per frame
+// finishes early when frames come faster than the screen's rate, and the stillness after the end
+// is not a gap in the motion.
+std::int64_t motionDuration(const std::vector<std::int64_t>& swapsNs, std::int64_t startNs,
+                            std::int64_t durationNs, std::int64_t stoppedNs);
+
 // Several slides together: frames per slide (mean) and the pooled gaps.
 struct SlideSummary {
     int slides = 0;

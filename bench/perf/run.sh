@@ -335,6 +335,8 @@ slide_values BOTH both.out
 value BOTHPAUSE both.out slide_pause_ms
 slide_values FLOOR floor.out
 slide_values GL strip_gl.out
+value GLMOTION strip_gl.out slide_motion_ms
+value STRIPMOTION strip.out slide_motion_ms
 value REF1S refresh.out refresh_demo_same_ms 1
 value REF1N refresh.out refresh_demo_new_ms 1
 value REF10S refresh.out refresh_larger_same_ms 1
@@ -375,7 +377,10 @@ row "both-boards slide: frames delivered, mean of $BOTHN (of $BOTHE at 60 Hz)" "
 row "both-boards slide: gap p50 / p99 / worst (ms)" "p99 < 25, worst <= 50" "$BOTHP50 / $BOTHP99 / $BOTHW" "$FLOORP50 / $FLOORP99 / $FLOORW" "$(meets "$BOTHP99 < 25 && $BOTHW <= 50")"
 row "both-boards: from the tick to the slide's start, the incoming board made meanwhile (ms, median)" "-" "$BOTHPAUSE" "-" "-"
 row "strip slide, OpenGL forced: frames delivered, mean of $GLN (of $GLE at 60 Hz)" ">= 80 %" "$GLF" "$FLOORF" "$(meets "$GLF >= 0.8 * $GLE")"
-row "strip slide, OpenGL forced: gap p50 / p99 / worst (ms)" "-" "$GLP50 / $GLP99 / $GLW" "$FLOORP50 / $FLOORP99 / $FLOORW" "-"
+row "strip slide, OpenGL forced: gap p50 / p99 / worst (ms), over the motion" "-" "$GLP50 / $GLP99 / $GLW" "$FLOORP50 / $FLOORP99 / $FLOORW" "-"
+# The threaded render loop steps its animations by a frame's length, not by the clock: where
+# frames come faster than 60 Hz (no vsync under Xvfb) the slide ends early.
+row "strip slide: the motion's length, software / OpenGL forced (ms, of $SLIDE_MS)" "-" "$STRIPMOTION / $GLMOTION" "-" "-"
 row "one refresh, GUI-thread CPU, demo document: same / new results (ms, medians of $REFRESHES)" "< 5" "$REF1S / $REF1N" "-" "$(meets "$REF1S < 5 && $REF1N < 5")"
 row "one refresh, GUI-thread CPU, ten times larger: same / new results (ms, medians of $REFRESHES)" "< 5" "$REF10S / $REF10N" "-" "$(meets "$REF10S < 5 && $REF10N < 5")"
 keep first_frame_ms "$FF" lower

@@ -88,6 +88,34 @@ private slots:
             QVERIFY2(std::abs(slide.gapsMs[i] - gapsMs[i]) < 1e-9, qPrintable(QString::number(i)));
     }
 
+    // A slide whose motion stopped early is looked at up to the frame that shows its end; the
+    // stillness after it is no gap. The slide runs from 100 ms for 100 ms.
+    void motionDuration_data() {
+        QTest::addColumn<std::vector<std::int64_t>>("swaps");
+        QTest::addColumn<double>("stoppedMs");
+        QTest::addColumn<double>("durationMs");
+        const auto frames = atMs({110, 130, 150, 160, 199});
+        QTest::newRow("stop not known") << frames << 0.0 << 100.0;
+        QTest::newRow("stopped early: up to the frame after")
+            << frames << 152.0 << 160.0 - 100.0 + 1e-6;
+        QTest::newRow("stopped on a frame: that frame") << frames << 150.0 << 50.0 + 1e-6;
+        QTest::newRow("stopped after the slide's length") << frames << 230.0 << 100.0;
+        QTest::newRow("no frame after the stop") << atMs({110, 130}) << 150.0 << 100.0;
+        QTest::newRow("stopped before it started") << frames << 90.0 << 100.0;
+    }
+    void motionDuration() {
+        QFETCH(std::vector<std::int64_t>, swaps);
+        QFETCH(double, stoppedMs);
+        QFETCH(double, durationMs);
+        const std::int64_t looked = perf::motionDuration(swaps, 100 * kMs, 100 * kMs,
+                                                         std::int64_t(stoppedMs * double(kMs)));
+        QCOMPARE(looked, std::int64_t(std::llround(durationMs * double(kMs))));
+        // Looked at that long, the slide's last frame is the one that showed the end.
+        const perf::SlideFrames slide = perf::slideFrames(swaps, 100 * kMs, looked);
+        if (stoppedMs > 100 && stoppedMs < 160)
+            QCOMPARE(slide.gapsMs.back(), stoppedMs <= 150 ? 20.0 : 10.0);
+    }
+
     // Slides seen from outside: runs of frames, gaps of at most 100 ms, lasting at least 300 ms.
     void frameRunsAreSlides_data() {
         QTest::addColumn<std::vector<std::int64_t>>("frames");
