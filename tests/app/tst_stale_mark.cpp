@@ -121,7 +121,7 @@ void StaleMarkTest::showsTheTimeOfTheLastFreshResults() {
     pizarra::demo::ScriptedAnswer unavailable;
     unavailable.status = 503;
     app.service().script("/resultados/", unavailable);
-    const qint64 fetches = freshness->fetches();
+    const quint64 fetches = freshness->fetches();
     AppHarness::fire(state, "refreshTimer");
     QTRY_COMPARE(freshness->fetches(), fetches + 1);
     QVERIFY(mark->isVisible());
