@@ -55,11 +55,8 @@ BoardFrame {
 
             width: ListView.view.width / board.boardState.panelsAbreast
             height: ListView.view.height
-            // Each page drawn once into an image of its own: a slide moves a few images instead
-            // of repainting hundreds of pieces on every frame. Always under OpenGL (a software
-            // OpenGL keeps up with the slide only so); with the software renderer while the strip
-            // moves, so that a strip at rest holds no images.
-            layer.enabled: GraphicsInfo.api === GraphicsInfo.OpenGL || strip.drawnAsImage(page.index)
+            // Each page drawn once into an image of its own while the strip says so.
+            layer.enabled: strip.drawnAsImage(page.index)
 
             // One panel of this page's kind (a repeater of one or none of each kind).
             Repeater {

@@ -105,7 +105,7 @@ PanelCard {
             height: Math.max(0, Math.min(panel.h / 1.2, parent.height - y - panel.border))
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            // By count, not by list: new results change the lines in place (see AnimalitosPanel).
+            // By index, not by list: new results change the lines in place (see AnimalitosPanel).
             model: IndexRows {
                 count: panel.lines.length
             }

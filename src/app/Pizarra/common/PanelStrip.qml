@@ -58,9 +58,13 @@ ListView {
         return originX + Math.max(0, Math.min(page * pageWidth, end));
     }
 
-    // Whether the page at index is drawn as an image now (see the boards' delegates).
+    // Whether the page at index is drawn as an image now: a slide then moves a few images instead
+    // of repainting hundreds of pieces on every frame. Always under OpenGL (a software OpenGL
+    // keeps up with the slide only so); with the software renderer while the strip moves, so
+    // that a strip at rest holds no images.
     function drawnAsImage(index: int): bool {
-        return moving && index % boardState.panelsAbreast < imagePages;
+        return GraphicsInfo.api === GraphicsInfo.OpenGL
+                || (moving && index % boardState.panelsAbreast < imagePages);
     }
 
     function tellMoving(on: bool) {

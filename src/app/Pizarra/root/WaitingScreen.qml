@@ -1,8 +1,7 @@
 import QtQuick
 
-// A blank page with a spinning progress indicator while a start-up read is pending.
-Rectangle {
-    color: "#efefef"
+// A spinning progress indicator on the window's blank page while a start-up read is pending.
+Item {
 
     // A ring with a brighter arc that turns once a second; it only exists while this page does.
     Item {
