@@ -1,5 +1,6 @@
 #pragma once
 
+#include "demo_account.h"
 #include "scripted_server.h"
 
 #include <QByteArray>
@@ -10,14 +11,6 @@
 #include <optional>
 
 namespace pizarra::demo {
-
-// Demo credentials; printed at start and written in the README.
-inline constexpr auto kDemoUser = "demo";
-inline constexpr auto kDemoPassword = "pizarra2026";
-inline constexpr auto kDemoUserId = "demo-0001";
-
-// A demo day in about 20 minutes: results fill in while someone watches.
-inline constexpr double kDemoClockSpeed = 72.0;
 
 // The demo results service: a real HTTP(S) server on 127.0.0.1 speaking the results service's API.
 // Tests script its answers like those of any ScriptedServer; what is not scripted gets the demo's.

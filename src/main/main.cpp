@@ -3,7 +3,7 @@
 #include "app_setup.h"
 #include "config_check.h"
 #include "control_interface.h"
-#include "demo_service.h"
+#include "demo_account.h"
 #include "display_check.h"
 #include "display_loss.h"
 #include "freed_memory.h"
@@ -12,7 +12,9 @@
 #include "kiosk_mode.h"
 #include "log_categories.h"
 #include "pizarra_version.h"
+#include "program_module.h"
 #include "renderer_setup.h"
+#include "running_demo.h"
 #include "service_config.h"
 #include "service_env.h"
 #include "status_watch.h"
@@ -138,15 +140,21 @@ int main(int argc, char* argv[]) {
     nameApplication(options.demo);
     pizarra::installLogFile();
 
-    std::unique_ptr<pizarra::demo::DemoService> demo;
+    std::unique_ptr<pizarra::demo::RunningDemo> demo;
     AppRoot::Config config;
     config.staleMarkMs = qint64(options.watch.staleMarkMinutes) * 60'000;
     if (options.demo) {
-        pizarra::demo::DemoService::Options demoOptions;
+        QString error;
+        const auto startDemo =
+            reinterpret_cast<pizarra::demo::StartDemo>(pizarra::programModuleFunction(
+                QStringLiteral(PIZARRA_DEMO_MODULE), pizarra::demo::kStartDemoSymbol, &error));
+        if (!startDemo) {
+            fail(QStringLiteral("the demo results service could not start: %1").arg(error));
+            return 1;
+        }
         // The demo day runs fast so that draws visibly fill in while one watches.
-        demoOptions.clockSpeed = pizarra::demo::kDemoClockSpeed;
-        demo = std::make_unique<pizarra::demo::DemoService>(demoOptions);
-        if (!demo->start()) {
+        demo.reset(startDemo(pizarra::demo::kDemoClockSpeed));
+        if (!demo) {
             fail(QStringLiteral("the demo results service could not start"));
             return 1;
         }

@@ -3,7 +3,6 @@
 #include "bearer_credentials.h"
 #include "constant_time.h"
 #include "header_deadline.h"
-#include "status_source.h"
 
 #include <microhttpd.h>
 
@@ -138,15 +137,15 @@ struct EndpointCallbacks {
     }
 };
 
-StatusEndpoint::StatusEndpoint(StatusSource& source, QByteArray token)
-    : m_source(source), m_token(std::move(token)),
+StatusEndpoint::StatusEndpoint(StatusPages& pages, QByteArray token)
+    : m_pages(pages), m_token(std::move(token)),
       m_deadline(std::make_unique<HeaderDeadline>(kRequestTime)),
       m_pictureWorker([this] { drawPictures(); }) {}
 
 StatusEndpoint::~StatusEndpoint() {
     // Waiting grabs end now; every suspended picture request is resumed and answered before
     // the server stops, as it must be.
-    m_source.cancelGrabs();
+    m_pages.cancelGrabs();
     {
         std::unique_lock lock(m_pictureMutex);
         m_stopping = true;
@@ -200,11 +199,10 @@ void StatusEndpoint::route(MHD_Connection* connection, const char* url, const ch
                      std::strcmp(method, MHD_HTTP_METHOD_HEAD) == 0;
     const std::string_view path = url;
     if (get && path == "/metrics") {
-        answer(connection, MHD_HTTP_OK, metricsText(m_source.snapshot()),
+        answer(connection, MHD_HTTP_OK, m_pages.metrics(),
                "text/plain; version=0.0.4; charset=utf-8", {kNoStore});
     } else if (get && path == "/status") {
-        answer(connection, MHD_HTTP_OK, statusJson(m_source.snapshot()), "application/json",
-               {kNoStore});
+        answer(connection, MHD_HTTP_OK, m_pages.statusJson(), "application/json", {kNoStore});
     } else if (get && path == "/screenshot.png") {
         if (!takeScreenshotTurn()) {
             answer(connection, MHD_HTTP_TOO_MANY_REQUESTS, "one screenshot a second\n",
@@ -250,7 +248,7 @@ void StatusEndpoint::drawPictures() {
         m_pictureQueue.pop_front();
         lock.unlock();
         // Empty after cancelGrabs(): the request is answered 503 and the server can stop.
-        request->png = m_source.grabPng();
+        request->png = m_pages.grabPng();
         request->pictureDrawn = true;
         MHD_resume_connection(connection);
         lock.lock();

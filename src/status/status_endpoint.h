@@ -1,6 +1,7 @@
 #pragma once
 
 #include "listen_address.h"
+#include "status_pages.h"
 
 #include <QByteArray>
 #include <QString>
@@ -19,7 +20,6 @@ struct MHD_Connection;
 namespace pizarra {
 
 class HeaderDeadline;
-class StatusSource;
 
 // The read-only status endpoint: GET /metrics (Prometheus text), GET /status (JSON) and
 // GET /screenshot.png (at most one a second; others get 429). With a token, every request must
@@ -34,11 +34,11 @@ class StatusSource;
 // any of its body is read or any work is done. The picture is drawn by the GUI thread: its
 // request is set aside (the connection suspended) while a worker of ours waits for it, so the
 // server's thread never waits.
-class StatusEndpoint {
+class StatusEndpoint final : public StatusServer {
 public:
-    StatusEndpoint(StatusSource& source, QByteArray token);
+    StatusEndpoint(StatusPages& pages, QByteArray token);
     // Stops serving and joins its threads; a screenshot being waited for is given up first.
-    ~StatusEndpoint();
+    ~StatusEndpoint() override;
 
     StatusEndpoint(const StatusEndpoint&) = delete;
     StatusEndpoint& operator=(const StatusEndpoint&) = delete;
@@ -57,7 +57,7 @@ private:
     bool takeScreenshotTurn();
     void drawPictures();
 
-    StatusSource& m_source;
+    StatusPages& m_pages;
     QByteArray m_token;
     std::unique_ptr<HeaderDeadline> m_deadline;
     MHD_Daemon* m_daemon = nullptr;

@@ -73,6 +73,14 @@ QByteArray StatusSource::grabOnGuiThread() const {
     return png;
 }
 
+QByteArray StatusSource::metrics() const {
+    return metricsText(snapshot());
+}
+
+QByteArray StatusSource::statusJson() const {
+    return pizarra::statusJson(snapshot());
+}
+
 QByteArray StatusSource::grabPng() {
     struct Pending {
         bool done = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "status_pages.h"
 #include "status_report.h"
 
 #include <QByteArray>
@@ -19,7 +20,7 @@ namespace pizarra {
 // What the status endpoint reads, handed over from the GUI thread. The GUI thread publishes a
 // snapshot whenever what it holds changes (a fetch ends, another screen shows); the endpoint's
 // threads read the last one under a lock and never touch a GUI object. Nothing here polls.
-class StatusSource : public QObject {
+class StatusSource : public QObject, public StatusPages {
     Q_OBJECT
 public:
     // Made on the GUI thread; root and window outlive it. displayName: which shop and screen
@@ -30,13 +31,16 @@ public:
     // Any thread: the last published state, with the frame count, the clock and the process's
     // own figures read now.
     StatusSnapshot snapshot() const;
+    // Any thread: the snapshot as Prometheus text, and as JSON.
+    QByteArray metrics() const override;
+    QByteArray statusJson() const override;
     // Any thread but the GUI thread: the window as it shows now, as PNG bytes, drawn by the GUI
     // thread. Empty when the window cannot be grabbed, after cancelGrabs(), or when the GUI thread
     // does not answer within a few seconds (it may be stopping).
-    QByteArray grabPng();
+    QByteArray grabPng() override;
     // Any thread: wakes every waiting grab and refuses later ones. Called before the endpoint's
     // threads are joined, so that none of them waits on a GUI thread that waits on them.
-    void cancelGrabs();
+    void cancelGrabs() override;
 
 private:
     void publish();

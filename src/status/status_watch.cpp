@@ -3,22 +3,15 @@
 #include "app_root.h"
 #include "listen_address.h"
 #include "log_categories.h"
+#include "program_module.h"
+#include "status_pages.h"
 #include "status_source.h"
 #include "status_token.h"
-
-#ifdef PIZARRA_HAVE_STATUS_ENDPOINT
-#include "status_endpoint.h"
-#else
-namespace pizarra {
-// This build has no HTTP server: no endpoint is ever made, and a watch holds none.
-class StatusEndpoint {};
-} // namespace pizarra
-#endif
 
 namespace pizarra {
 
 StatusWatch::StatusWatch(std::unique_ptr<StatusSource> source,
-                         std::unique_ptr<StatusEndpoint> endpoint)
+                         std::unique_ptr<StatusServer> endpoint)
     : m_source(std::move(source)), m_endpoint(std::move(endpoint)) {}
 
 StatusWatch::~StatusWatch() {
@@ -50,7 +43,7 @@ std::unique_ptr<StatusWatch> startStatusWatch(const WatchOptions& options, AppRo
                "(--status-token-file, or PIZARRA_STATUS_TOKEN_FILE in the environment file)";
         return nullptr;
     }
-#ifndef PIZARRA_HAVE_STATUS_ENDPOINT
+#ifndef PIZARRA_STATUS_MODULE
     qCWarning(lcStatus).noquote() << "status endpoint off: this build has no HTTP server for it "
                                      "(it was built without libmicrohttpd)";
     Q_UNUSED(root);
@@ -58,9 +51,15 @@ std::unique_ptr<StatusWatch> startStatusWatch(const WatchOptions& options, AppRo
     Q_UNUSED(token);
     return nullptr;
 #else
+    const auto start = reinterpret_cast<StartStatusServer>(programModuleFunction(
+        QStringLiteral(PIZARRA_STATUS_MODULE), kStartStatusServerSymbol, &error));
+    if (!start) {
+        qCWarning(lcStatus).noquote() << "status endpoint off:" << error;
+        return nullptr;
+    }
     auto source = std::make_unique<StatusSource>(root, window, displayNameOf(options));
-    auto endpoint = std::make_unique<StatusEndpoint>(*source, token);
-    if (!endpoint->start(*address, &error)) {
+    std::unique_ptr<StatusServer> endpoint(start(*source, token, *address, &error));
+    if (!endpoint) {
         qCWarning(lcStatus).noquote() << "status endpoint off:" << error;
         return nullptr;
     }

@@ -83,6 +83,7 @@ struct RunOptions {
     bool noDisplay = false;
     QString workingDirectory;     // empty: the device's folder
     QProcessEnvironment extraEnv; // set on top of the device's environment
+    QString program;              // empty: the built pizarra
 };
 
 inline Run runPizarra(const Device& device, const QStringList& arguments,
@@ -93,7 +94,8 @@ inline Run runPizarra(const Device& device, const QStringList& arguments,
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(options.workingDirectory.isEmpty() ? device.path()
                                                                    : options.workingDirectory);
-    testsupport::startProgram(process, kPizarra, arguments);
+    testsupport::startProgram(process, options.program.isEmpty() ? kPizarra : options.program,
+                              arguments);
     Run run;
     run.finished = process.waitForStarted(30'000) && process.waitForFinished(120'000);
     if (!run.finished) {
@@ -105,6 +107,24 @@ inline Run runPizarra(const Device& device, const QStringList& arguments,
     run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
     run.err = QString::fromLocal8Bit(process.readAllStandardError());
     return run;
+}
+
+// A copy of the built pizarra alone in a folder of the device, with copies of the given files
+// beside it (its modules, or others under their names: {file to copy, name it takes}). Empty
+// when a copy fails.
+inline QString lonePizarra(const Device& device,
+                           const QList<QPair<QString, QString>>& beside = {}) {
+    const QDir dir(device.path(QStringLiteral("program")));
+    if (!dir.mkpath(QStringLiteral(".")))
+        return {};
+    const QString program = dir.filePath(QFileInfo(kPizarra).fileName());
+    if (!QFile::copy(kPizarra, program))
+        return {};
+    for (const auto& [file, name] : beside) {
+        if (!QFile::copy(file, dir.filePath(name)))
+            return {};
+    }
+    return program;
 }
 
 // The program's own complaint on stderr (the line that begins "pizarra: "), or empty.

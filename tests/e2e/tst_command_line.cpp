@@ -35,6 +35,8 @@ private slots:
     void refusalNamesItsSource();
     void checkConfig_data();
     void checkConfig();
+    void demoWithoutItsModule_data();
+    void demoWithoutItsModule();
 };
 
 namespace {
@@ -255,6 +257,53 @@ void TstCommandLine::checkConfig() {
         QVERIFY2(run.out.contains(part), qPrintable(run.out));
     // It only reads: no settings, no log.
     QVERIFY(!QFileInfo::exists(device.settingsFile(QStringLiteral("pizarra"))));
+}
+
+// The demo service is a module beside the program: a program installed without it, or with
+// something else in its place, says what is wrong and ends instead of showing a board.
+void TstCommandLine::demoWithoutItsModule_data() {
+    QTest::addColumn<QString>("inItsPlace"); // "": nothing; "text": not a library; else a file
+    QTest::addColumn<QString>("named");
+    const QString demoModule = QFileInfo(QStringLiteral(PIZARRA_DEMO_MODULE_FILE)).fileName();
+    QTest::newRow("missing") << ""
+                             << "lacks the module " + demoModule;
+    QTest::newRow("not a library") << "text"
+                                   << "cannot be loaded";
+#ifdef PIZARRA_STATUS_MODULE_FILE
+    QTest::newRow("another module")
+        << QStringLiteral(PIZARRA_STATUS_MODULE_FILE) << "is not this program's module";
+#endif
+}
+
+void TstCommandLine::demoWithoutItsModule() {
+    QFETCH(QString, inItsPlace);
+    QFETCH(QString, named);
+    Device device;
+    QVERIFY(device.isValid());
+    const QString demoModule = QFileInfo(QStringLiteral(PIZARRA_DEMO_MODULE_FILE)).fileName();
+    QList<QPair<QString, QString>> beside;
+    if (inItsPlace == u"text") {
+        QFile text(device.path(QStringLiteral("notes.txt")));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("not a library\n");
+        text.close();
+        beside.append({text.fileName(), demoModule});
+    } else if (!inItsPlace.isEmpty()) {
+        beside.append({inItsPlace, demoModule});
+    }
+    RunOptions options;
+    options.program = lonePizarra(device, beside);
+    QVERIFY(!options.program.isEmpty());
+
+    const Run run =
+        runPizarra(device, {"--demo", "--screenshot", "shot.png", "--after", "1"}, options);
+    QVERIFY2(run.finished && run.status == QProcess::NormalExit, qPrintable(run.describe()));
+    QCOMPARE(run.exitCode, 1);
+    const QString message = complaint(run);
+    QVERIFY2(message.contains(QStringLiteral("the demo results service could not start")),
+             qPrintable(run.err));
+    QVERIFY2(message.contains(named), qPrintable(message));
+    QVERIFY2(screenshotLine(run).isEmpty(), qPrintable(run.out));
 }
 
 QTEST_GUILESS_MAIN(TstCommandLine)

@@ -51,7 +51,8 @@ for needed in qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-worke
               qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates \
               qml6-module-qtquick-layouts qml6-module-qtquick-window \
               fonts-noto-color-emoji fonts-symbola ca-certificates \
-              libqt6quick6 libqt6network6 libqt6gui6 libqt6core6 libc6; do
+              libqt6quick6 libqt6network6 libqt6gui6 libqt6core6 libc6 \
+              libmicrohttpd12 libcpp-httplib0.11; do
   printf '%s\n' "$depends" | tr ',' '\n' | sed 's/^ *//; s/ .*//' | grep -qx "$needed" ||
     fail "Depends lacks $needed"
 done
@@ -86,6 +87,11 @@ for licence in "$source"/assets/LICENSES/*; do
   expected+=("./usr/share/doc/pizarra/$(basename "$licence")")
 done
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }' | LC_ALL=C sort > "$work/files.txt"
+# The program's modules, in its own folder under the library folder (with or without the
+# architecture's name in it, as the build was configured).
+moduledir=$(sed -n 's|^\(\./usr/lib/\([^/]*/\)\{0,1\}pizarra\)/pizarra-demo\.so$|\1|p' "$work/files.txt")
+[ -n "$moduledir" ] || fail "the package has no demo module under /usr/lib"
+expected+=("$moduledir/pizarra-demo.so" "$moduledir/pizarra-status-endpoint.so")
 printf '%s\n' "${expected[@]}" | LC_ALL=C sort > "$work/expected.txt"
 diff -u "$work/expected.txt" "$work/files.txt" || fail "the package's file list differs (- expected, + packaged)"
 programs=$(dpkg-deb -c "$deb" | grep -E ' \./usr/(bin/[^/]+|libexec/pizarra/pizarra-launch)$')

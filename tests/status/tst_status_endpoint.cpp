@@ -195,6 +195,11 @@ void TstStatusEndpoint::endpointOffBoardRuns_data() {
     QTest::newRow("token file others may read") << "0.0.0.0:9464"
                                                 << "0644"
                                                 << "0600";
+    // The HTTP side is a module beside the program: a program installed without it.
+    QTest::newRow("its module missing")
+        << "127.0.0.1:39464"
+        << ""
+        << "lacks the module " + QFileInfo(QStringLiteral(PIZARRA_STATUS_MODULE_FILE)).fileName();
 }
 
 void TstStatusEndpoint::endpointOffBoardRuns() {
@@ -219,7 +224,13 @@ void TstStatusEndpoint::endpointOffBoardRuns() {
                                                            QFile::ReadGroup | QFile::ReadOther);
         arguments << "--status-token-file" << file.fileName();
     }
-    const Run run = runPizarra(device, arguments);
+    RunOptions options;
+    if (QTest::currentDataTag() == QLatin1String("its module missing")) {
+        const QString demoModule = QStringLiteral(PIZARRA_DEMO_MODULE_FILE);
+        options.program = lonePizarra(device, {{demoModule, QFileInfo(demoModule).fileName()}});
+        QVERIFY(!options.program.isEmpty());
+    }
+    const Run run = runPizarra(device, arguments, options);
     // The board ran to its screenshot as if nothing had been asked.
     QVERIFY2(run.finished && run.status == QProcess::NormalExit, qPrintable(run.describe()));
     QCOMPARE(run.exitCode, 0);
