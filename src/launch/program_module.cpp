@@ -8,6 +8,9 @@
 
 namespace pizarra {
 
+namespace {
+
+// Where a module is looked for, in order.
 QStringList programModulePlaces(const QString& fileName) {
     const QDir programDir(QCoreApplication::applicationDirPath());
     QStringList places{programDir.absoluteFilePath(fileName)};
@@ -17,6 +20,8 @@ QStringList programModulePlaces(const QString& fileName) {
         places << installed;
     return places;
 }
+
+} // namespace
 
 QFunctionPointer programModuleFunction(const QString& fileName, const char* symbol,
                                        QString* error) {

@@ -12,12 +12,9 @@ namespace pizarra {
 // costs it nothing.
 //
 // The function named symbol in the module fileName, looked for beside the program and then in
-// the program's library folder (moduleDir, relative to the program's folder), by absolute path
-// only. Null, with why in *error, when no such module is there, it cannot be loaded or it lacks
-// the function. A loaded module stays loaded until the process ends.
+// the program's own folder under the library folder (found from the program's folder), by
+// absolute path only. Null, with why in *error, when no such module is there, it cannot be loaded
+// or it lacks the function. A loaded module stays loaded until the process ends.
 QFunctionPointer programModuleFunction(const QString& fileName, const char* symbol, QString* error);
-
-// Where programModuleFunction looks for fileName, in order.
-QStringList programModulePlaces(const QString& fileName);
 
 } // namespace pizarra
