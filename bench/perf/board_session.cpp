@@ -74,10 +74,7 @@ bool BoardSession::start() {
     m_engine = std::make_unique<QQmlApplicationEngine>();
     pizarra::setUpEngine(*m_engine, *m_root);
     applyRendererChoice(m_options.renderer, offscreen(), m_options.rendererProbe);
-    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Pizarra/Main.qml")));
-    m_window = m_engine->rootObjects().isEmpty()
-                   ? nullptr
-                   : qobject_cast<QQuickWindow*>(m_engine->rootObjects().constFirst());
+    m_window = pizarra::loadMainWindow(*m_engine);
     if (!m_window) {
         std::fprintf(stderr, "the user interface could not be loaded\n");
         return false;

@@ -195,10 +195,7 @@ int main(int argc, char* argv[]) {
     pizarra::setUpEngine(engine, root);
     applyRendererChoice(options.renderer, offscreen, glProbe.get());
     glProbe.reset();
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Pizarra/Main.qml")));
-    auto* window = engine.rootObjects().isEmpty()
-                       ? nullptr
-                       : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    QQuickWindow* window = pizarra::loadMainWindow(engine);
     if (!window) {
         fail(QStringLiteral("the user interface could not be loaded"));
         return 1;

@@ -94,10 +94,7 @@ bool AppHarness::launch(QSize size) {
         m_service->baseUrl(), QStringLiteral("PizarraTest"), m_scope, m_periods, m_staleMarkMs});
     m_engine = std::make_unique<QQmlApplicationEngine>();
     pizarra::setUpEngine(*m_engine, *m_root);
-    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Pizarra/Main.qml")));
-    if (m_engine->rootObjects().isEmpty())
-        return false;
-    m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().constFirst());
+    m_window = pizarra::loadMainWindow(*m_engine);
     if (!m_window)
         return false;
     m_window->resize(size);

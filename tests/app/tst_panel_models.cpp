@@ -3,7 +3,7 @@
 #include "animalitos_panel_model.h"
 #include "animalitos_panels.h"
 #include "demo_results.h"
-#include "index_rows.h"
+#include "line_rows.h"
 #include "loteria_page_model.h"
 #include "loteria_pages.h"
 #include "panel_values.h"
@@ -105,47 +105,85 @@ private slots:
                      after[std::size_t(row)]);
     }
 
-    // A change of count adds or drops rows at the end only; never a reset, which would make a
-    // view build every delegate again.
-    void indexRowsChangeAtTheEnd_data() {
-        QTest::addColumn<int>("before");
-        QTest::addColumn<int>("after");
+    // New lines tell the view only what changed: each run of changed lines as one range, lines
+    // that came or went at the end; never a reset, which would make a view build every delegate
+    // again. Lines are written as their numbers, "-" for a draw still to come.
+    void lineRowsTellOnlyWhatChanged_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("changed"); // ranges of rows "first-last", comma-separated
         QTest::addColumn<int>("inserted");
         QTest::addColumn<int>("removed");
-        QTest::newRow("one more") << 5 << 6 << 1 << 0;
-        QTest::newRow("same") << 5 << 5 << 0 << 0;
-        QTest::newRow("three fewer") << 5 << 2 << 0 << 3;
-        QTest::newRow("from none") << 0 << 4 << 4 << 0;
-        QTest::newRow("to none") << 4 << 0 << 0 << 4;
-        QTest::newRow("below none") << 3 << -2 << 0 << 3;
+        QTest::newRow("same") << "1 2 3"
+                              << "1 2 3"
+                              << "" << 0 << 0;
+        QTest::newRow("one new draw") << "1 - -"
+                                      << "1 2 -"
+                                      << "1-1" << 0 << 0;
+        QTest::newRow("two runs") << "- - - -"
+                                  << "1 - 3 4"
+                                  << "0-0,2-3" << 0 << 0;
+        QTest::newRow("a change and one more") << "1 -"
+                                               << "1 2 3"
+                                               << "1-1" << 1 << 0;
+        QTest::newRow("two fewer") << "1 2 3 4"
+                                   << "1 2"
+                                   << "" << 0 << 2;
+        QTest::newRow("from none") << ""
+                                   << "1 2"
+                                   << "" << 2 << 0;
+        QTest::newRow("to none") << "1 2"
+                                 << ""
+                                 << "" << 0 << 2;
     }
-    void indexRowsChangeAtTheEnd() {
-        QFETCH(int, before);
-        QFETCH(int, after);
+    void lineRowsTellOnlyWhatChanged() {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QString, changed);
         QFETCH(int, inserted);
         QFETCH(int, removed);
-        IndexRows rows;
+        const auto linesOf = [](const QString& numbers) {
+            QList<ResultLineValue> lines;
+            for (const QString& number : numbers.split(u' ', Qt::SkipEmptyParts)) {
+                ResultLineValue line;
+                line.hora = QStringLiteral("%1:00").arg(lines.size() + 8);
+                line.numero = number;
+                lines.append(line);
+            }
+            return lines;
+        };
+        ResultLineRows rows;
         QAbstractItemModelTester tester(&rows,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
-        rows.setCount(before);
+        rows.setLines(linesOf(before));
         QSignalSpy resets(&rows, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(&rows, &QAbstractItemModel::dataChanged);
         QSignalSpy insertions(&rows, &QAbstractItemModel::rowsInserted);
         QSignalSpy removals(&rows, &QAbstractItemModel::rowsRemoved);
-        QSignalSpy counts(&rows, &IndexRows::countChanged);
-        rows.setCount(after);
+        QSignalSpy told(&rows, &ResultLineRows::linesChanged);
+        rows.setLines(linesOf(after));
+
         QCOMPARE(resets.size(), 0);
+        QStringList ranges;
+        for (const QList<QVariant>& change : changes)
+            ranges << QStringLiteral("%1-%2")
+                          .arg(change[0].toModelIndex().row())
+                          .arg(change[1].toModelIndex().row());
+        QCOMPARE(ranges.join(u','), changed);
         QCOMPARE(insertions.isEmpty() ? 0 : insertions[0][2].toInt() - insertions[0][1].toInt() + 1,
                  inserted);
         QCOMPARE(removals.isEmpty() ? 0 : removals[0][2].toInt() - removals[0][1].toInt() + 1,
                  removed);
         if (inserted)
-            QCOMPARE(insertions[0][1].toInt(), before);
+            QCOMPARE(insertions[0][1].toInt(), linesOf(before).size());
         if (removed)
-            QCOMPARE(removals[0][1].toInt(), std::max(0, after));
-        QCOMPARE(counts.size(), inserted + removed > 0 ? 1 : 0);
-        QCOMPARE(rows.rowCount(), std::max(0, after));
+            QCOMPARE(removals[0][1].toInt(), linesOf(after).size());
+        QCOMPARE(told.size(), before == after ? 0 : 1);
+        const QList<ResultLineValue> expected = linesOf(after);
+        QCOMPARE(rows.rowCount(), expected.size());
+        const int drawRole = rows.roleNames().key("draw");
         for (int row = 0; row < rows.rowCount(); ++row)
-            QCOMPARE(rows.data(rows.index(row), Qt::DisplayRole).toInt(), row);
+            QCOMPARE(rows.data(rows.index(row), drawRole).value<ResultLineValue>(), expected[row]);
     }
 
     void loteriaModelStaysConsistent() {

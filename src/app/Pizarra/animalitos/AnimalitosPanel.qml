@@ -13,8 +13,6 @@ PanelCard {
     required property string thirdTitle
     required property bool compact
     required property list<resultLine> lines
-    // What a line whose draw has just gone shows until the list has lost that line.
-    property resultLine noDraw
     // Room between a text and the card's border.
     readonly property real inset: 4
     // The lines' times, numbers and names: each kind at one size across the board (Animalitos).
@@ -93,14 +91,12 @@ PanelCard {
             clip: true
             // The lines never scroll: none is built beyond the ones in view.
             cacheBuffer: 0
-            // By index, not by list: new results change the lines in place, and a change of
-            // count builds or drops only the lines at the end.
-            model: IndexRows {
-                count: panel.lines.length
+            // New results change the lines in place: only a line that differs hears of it, and a
+            // change of count builds or drops only the lines at the end.
+            model: ResultLineRows {
+                lines: panel.lines
             }
             delegate: ResultLine {
-                required property int index
-                draw: index < panel.lines.length ? panel.lines[index] : panel.noDraw
                 w: panel.w
                 h: panel.h
                 compact: panel.compact

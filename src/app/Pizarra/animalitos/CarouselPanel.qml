@@ -10,8 +10,6 @@ PanelCard {
     required property string name
     required property url headerImage
     required property list<carouselLine> lines
-    // What a line whose draw has just gone shows until the list has lost that line.
-    property carouselLine noDraw
     // Room between a text and the card's border.
     readonly property real inset: 4
 
@@ -105,16 +103,14 @@ PanelCard {
             height: Math.max(0, Math.min(panel.h / 1.2, parent.height - y - panel.border))
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            // By index, not by list: new results change the lines in place (see AnimalitosPanel).
-            model: IndexRows {
-                count: panel.lines.length
+            // New results change the lines in place (see AnimalitosPanel).
+            model: CarouselLineRows {
+                lines: panel.lines
             }
             delegate: Row {
                 id: line
 
-                required property int index
-                readonly property carouselLine draw: index < panel.lines.length ? panel.lines[index]
-                                                                                 : panel.noDraw
+                required property carouselLine draw
 
                 width: ListView.view.width
                 height: panel.h / 20

@@ -9,20 +9,12 @@ LineCell {
 
     required property url source
 
-    // Only while the picture loads: an animated image keeps its own decoder and frames.
-    Loader {
+    // Only while the picture loads; every placeholder plays the one shared animation.
+    LoadingImage {
         objectName: "loadingPlaceholder"
         anchors.fill: parent
         anchors.margins: 2
-        active: picture.opacity < 1
-
-        sourceComponent: AnimatedImage {
-            fillMode: Image.PreserveAspectFit
-            source: Product.loadingImage
-            // Each frame decoded as it is shown: kept frames would cost every loading picture
-            // the whole animation.
-            cache: false
-        }
+        visible: picture.opacity < 1
     }
 
     Image {

@@ -1,5 +1,6 @@
 #include "app_root.h"
 
+#include "asset_paths.h"
 #include "log_categories.h"
 #include "routing.h"
 
@@ -15,7 +16,8 @@ AppRoot::AppRoot(Config config, QObject* parent)
     : QObject(parent), m_config(std::move(config)),
       m_settings(m_config.settingsOrganization, m_config.settingsApplication),
       m_logOut(m_http, m_config.baseUrl, m_settings, m_config.periods.accountDeadlineMs),
-      m_adverts(AdvertCache::kDefaultBudgetBytes, m_config.periods.advertRetryMs) {
+      m_adverts(AdvertCache::kDefaultBudgetBytes, m_config.periods.advertRetryMs),
+      m_loading(QStringLiteral(":/") + QLatin1String(pizarra::kLoadingImage)) {
     connect(&m_logOut, &pizarra::AccountService::loggedOut, this, [this] {
         m_navigator.push(pizarra::Screen::InicioSesion);
         emit loggedOut();

@@ -6,6 +6,7 @@
 #include "freed_memory.h"
 #include "freshness.h"
 #include "http_client.h"
+#include "loading_animation.h"
 #include "navigator.h"
 #include "periods.h"
 #include "results_document.h"
@@ -65,6 +66,7 @@ public:
     Q_INVOKABLE void motionEnded();
     bool moving() const { return m_freedMemory.held(); }
     AdvertCache& adverts() { return m_adverts; }
+    LoadingAnimation& loadingAnimation() { return m_loading; }
     int animationMs() const { return m_config.periods.animationMs; }
     qint64 staleMarkMs() const { return m_config.staleMarkMs; }
 
@@ -107,4 +109,5 @@ private:
     pizarra::FreedMemoryReturn m_freedMemory;
     std::array<std::optional<pizarra::Freshness>, 2> m_freshness;
     AdvertCache m_adverts;
+    LoadingAnimation m_loading;
 };

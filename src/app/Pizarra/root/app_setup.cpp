@@ -9,7 +9,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QMutex>
-#include <QQmlEngine>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -21,6 +22,19 @@ void setUpEngine(QQmlEngine& engine, AppRoot& root) {
     root.attachTo(engine);
     engine.addImageProvider(QStringLiteral("ad"), new AdImageProvider(root.http(), root.adverts()));
     registerFonts();
+}
+
+QQuickWindow* loadMainWindow(QQmlApplicationEngine& engine) {
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Pizarra/Main.qml")));
+    // The first load gives an application engine a file selector, which then looks for a variant
+    // of every URL the engine resolves, each picture a refresh changes included: a search of the
+    // resources and the disk per picture, a tenth of a refresh. Nothing this program ships has
+    // variants.
+    for (QQmlAbstractUrlInterceptor* interceptor : engine.urlInterceptors())
+        engine.removeUrlInterceptor(interceptor);
+    return engine.rootObjects().isEmpty()
+               ? nullptr
+               : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
 }
 
 QString logFilePath() {

@@ -1,7 +1,9 @@
 #pragma once
 
 class AppRoot;
+class QQmlApplicationEngine;
 class QQmlEngine;
+class QQuickWindow;
 class QString;
 
 namespace pizarra {
@@ -10,6 +12,10 @@ namespace pizarra {
 // screens get their services from, the advertising image provider and the shipped fonts. root
 // must outlive engine. Used by the application and by the view tests.
 void setUpEngine(QQmlEngine& engine, AppRoot& root);
+
+// Loads the main window into an engine set up as above; null when it could not be loaded (the
+// engine has logged why).
+QQuickWindow* loadMainWindow(QQmlApplicationEngine& engine);
 
 // Sends every log line to stderr and to pizarra.log in the application's data folder.
 void installLogFile();

@@ -11,7 +11,3 @@ QString Product::version() {
 QString Product::logo() {
     return pizarra::assetUrl(QString::fromLatin1(pizarra::kProductLogo));
 }
-
-QString Product::loadingImage() {
-    return pizarra::assetUrl(QString::fromLatin1(pizarra::kLoadingImage));
-}

@@ -12,11 +12,9 @@ class Product : public QObject {
     QML_SINGLETON
     Q_PROPERTY(QString version READ version CONSTANT)
     Q_PROPERTY(QString logo READ logo CONSTANT)
-    Q_PROPERTY(QString loadingImage READ loadingImage CONSTANT)
 public:
     using QObject::QObject;
 
     static QString version();
     static QString logo();
-    static QString loadingImage();
 };
