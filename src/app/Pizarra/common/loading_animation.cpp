@@ -5,13 +5,12 @@
 #include <QImageReader>
 
 #include <algorithm>
-
 #include <utility>
 
 namespace {
 // What a frame with no delay of its own is shown for (browsers show such frames for 100 ms too).
 constexpr int kDefaultDelayMs = 100;
-// Fewer frames a second than this are not an animation worth its CPU.
+// A file that asks for more than 50 frames a second gets 50: a placeholder is not worth more CPU.
 constexpr int kShortestDelayMs = 20;
 } // namespace
 
