@@ -6,6 +6,8 @@
 #include <QList>
 #include <QtQml/qqmlregistration.h>
 
+#include <algorithm>
+
 // The lines of a panel as a model whose rows say what changed: a line that differs from the one
 // it replaces is one changed row, lines that came or went are rows inserted or removed at the
 // end, and a line that stayed the same tells its delegate nothing. A view over it keeps its

@@ -18,13 +18,8 @@ LoadingImage::~LoadingImage() {
 void LoadingImage::componentComplete() {
     QQuickItem::componentComplete();
     // The animation belongs to the root of the engine that made this item.
-    if (AppRoot* root = AppRoot::of(this)) {
+    if (AppRoot* root = AppRoot::of(this))
         m_animation = &root->loadingAnimation();
-        connect(m_animation, &LoadingAnimation::frameChanged, this, [this] {
-            if (m_watching)
-                update();
-        });
-    }
     followAnimation();
 }
 
@@ -40,11 +35,16 @@ void LoadingImage::followAnimation() {
     if (shown == m_watching)
         return;
     m_watching = shown;
+    // Told of new frames only while shown: a board holds dozens of placeholders, most hidden.
     if (shown) {
+        m_frames = connect(m_animation, &LoadingAnimation::frameChanged, this,
+                           qOverload<>(&QQuickItem::update));
         m_animation->watch();
         update();
-    } else if (m_animation) {
-        m_animation->unwatch();
+    } else {
+        disconnect(m_frames);
+        if (m_animation)
+            m_animation->unwatch();
     }
 }
 

@@ -32,5 +32,6 @@ private:
     // Guarded: an engine torn down after its root must not reach a deleted animation.
     QPointer<LoadingAnimation> m_animation;
     bool m_watching = false;
+    QMetaObject::Connection m_frames;
     std::atomic<int> m_drawnFrame{-1}; // written where the scene is drawn
 };
