@@ -162,6 +162,19 @@ QList<QQuickItem*> AppHarness::findAll(QQuickItem* root, const QString& objectNa
     return found;
 }
 
+bool AppHarness::picturesSettled(QQuickItem* item) {
+    constexpr int loading = 2; // Image.Loading
+    if (item->inherits("QQuickImageBase") && item->property("status").toInt() == loading)
+        return false;
+    if (item->objectName() == QLatin1String("picture") &&
+        !item->property("source").toUrl().isEmpty() && item->opacity() < 1)
+        return false;
+    for (QQuickItem* child : item->childItems())
+        if (!picturesSettled(child))
+            return false;
+    return true;
+}
+
 QList<QObject*> AppHarness::dialogsOf(QQuickItem* screen) {
     QList<QObject*> out;
     QQmlListReference list(screen, "dialogs");

@@ -70,6 +70,8 @@ public:
     bool settleFrame();
     // Every visual descendant of root (root included) with that name, in tree order.
     static QList<QQuickItem*> findAll(QQuickItem* root, const QString& objectName);
+    // No picture at or below item is still loading or fading in.
+    static bool picturesSettled(QQuickItem* item);
     // The dialogs a screen shows (its "dialogs" list), and the item a popup draws in.
     static QList<QObject*> dialogsOf(QQuickItem* screen);
     static QQuickItem* popupItemOf(QObject* popup);

@@ -3,6 +3,7 @@
 #include "board_state.h"
 #include "periods.h"
 
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -35,6 +36,20 @@ QByteArray documentWith(const QString& board, int panels) {
     return QByteArray::fromStdString(doc.dump());
 }
 
+// The pixels of two pictures of one size that differ by more than tolerance in some channel.
+qsizetype differingPixels(const QImage& a, const QImage& b, int tolerance) {
+    qsizetype count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (qAbs(qRed(p) - qRed(q)) > tolerance || qAbs(qGreen(p) - qGreen(q)) > tolerance ||
+                qAbs(qBlue(p) - qBlue(q)) > tolerance)
+                ++count;
+        }
+    return count;
+}
+
 } // namespace
 
 // The strip of both boards: it ends on a page that exists, on time, keeps its page across count
@@ -48,6 +63,8 @@ private slots:
     void countChangeKeepsThePage();
     void resizeKeepsTheStripOnItsPage_data();
     void resizeKeepsTheStripOnItsPage();
+    void pagesSlideAsImagesOfThemselves_data();
+    void pagesSlideAsImagesOfThemselves();
 
 private:
     // Launches the board ("animalitos" or "loteria") showing `panels` panels; null on failure.
@@ -208,6 +225,73 @@ void PanelStripTest::resizeKeepsTheStripOnItsPage() {
     QTRY_COMPARE(strip()->width(), double(to.width()));
     QTRY_VERIFY(standsOn(2));
     QCOMPARE(state->currentPage(), 2);
+}
+
+void PanelStripTest::pagesSlideAsImagesOfThemselves_data() {
+    QTest::addColumn<QString>("board");
+    for (const QString board : {"animalitos", "loteria"})
+        QTest::newRow(qPrintable(board)) << board;
+}
+
+// While the strip slides, each page in view is one image moved as a whole, and the pieces it
+// shows are out from under the moving strip (a software renderer would otherwise go over each of
+// them on every frame). The image shows what the page shows; after the slide the pieces are back.
+void PanelStripTest::pagesSlideAsImagesOfThemselves() {
+    QFETCH(QString, board);
+    pizarra::Periods periods;
+    periods.refreshMs = periods.advertisingMs = periods.alternationMs = 3'600'000;
+    periods.animationMs = 600'000;
+    m_app = std::make_unique<AppHarness>(periods);
+    BoardState* state = launch(board, 9);
+    QVERIFY(state);
+    QTRY_VERIFY_WITH_TIMEOUT(AppHarness::picturesSettled(m_app->topItem()), 10'000);
+    QVERIFY(m_app->settleFrame());
+    const QImage atRest = m_app->window()->grabWindow();
+
+    auto* moving = strip()->property("contentItem").value<QQuickItem*>();
+    auto* still = strip()->property("stillPlace").value<QQuickItem*>();
+    QVERIFY(moving && still);
+    QList<QQuickItem*> pages;
+    for (int i = 0; i < 5; ++i) {
+        QQuickItem* page = AppHarness::delegateAt(strip(), i);
+        QVERIFY(page);
+        auto* body = page->findChild<QQuickItem*>(QStringLiteral("pageBody"));
+        QVERIFY(body);
+        QCOMPARE(body->parentItem(), page); // at rest the pieces are drawn where they are
+        pages << page;
+    }
+
+    // The tick starts a slide, held at its start: the strip does not move yet.
+    QObject* pager = strip()->findChild<QObject*>(QStringLiteral("pager"));
+    QVERIFY(pager);
+    const double startX = strip()->property("contentX").toDouble();
+    AppHarness::fire(state, "refreshTimer");
+    QVERIFY(pager->setProperty("paused", true));
+    QVERIFY(!standsStill());
+    // One more page becomes an image on each frame; a moving strip asks for the frames.
+    for (QQuickItem* page : pages) {
+        auto* body = page->findChild<QQuickItem*>(QStringLiteral("pageBody"));
+        QTRY_VERIFY(m_app->settleFrame() && body->parentItem() == still);
+        QVERIFY(!moving->isAncestorOf(body));
+        QVERIFY(page->findChild<QQuickItem*>(QStringLiteral("pageImage"))->isVisible());
+    }
+    QCOMPARE(strip()->property("contentX").toDouble(), startX);
+    QVERIFY(m_app->settleFrame());
+    const QImage asImages = m_app->window()->grabWindow();
+    QCOMPARE(asImages.size(), atRest.size());
+    // Drawn into an image of its own, an edge's or a glyph's smoothing can come out a step apart;
+    // a page drawn blank, shifted or upside down differs on far more than a hundredth.
+    const qsizetype apart = differingPixels(atRest, asImages, 24);
+    QVERIFY2(apart < atRest.width() * atRest.height() / 100,
+             qPrintable(QStringLiteral("%1 pixels differ").arg(apart)));
+
+    QVERIFY(QMetaObject::invokeMethod(pager, "complete"));
+    QTRY_VERIFY(standsOn(2));
+    for (int i = 2; i < 7; ++i) {
+        QQuickItem* page = AppHarness::delegateAt(strip(), i);
+        QVERIFY(page);
+        QTRY_COMPARE(page->findChild<QQuickItem*>(QStringLiteral("pageBody"))->parentItem(), page);
+    }
 }
 
 QTEST_MAIN(PanelStripTest)

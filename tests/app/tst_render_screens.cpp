@@ -46,20 +46,6 @@ void keep(const QImage& image, const QString& name) {
         qWarning("could not write %s", qPrintable(file));
 }
 
-// No picture at or below item is still loading or fading in.
-bool picturesSettled(QQuickItem* item) {
-    constexpr int loading = 2; // Image.Loading
-    if (item->inherits("QQuickImageBase") && item->property("status").toInt() == loading)
-        return false;
-    if (item->objectName() == QLatin1String("picture") &&
-        !item->property("source").toUrl().isEmpty() && item->opacity() < 1)
-        return false;
-    for (QQuickItem* child : item->childItems())
-        if (!picturesSettled(child))
-            return false;
-    return true;
-}
-
 // The board states of the boards drawn at or below item.
 QList<BoardState*> boardsUnder(QQuickItem* item) {
     QList<BoardState*> states = item->findChildren<BoardState*>(Qt::FindDirectChildrenOnly);
@@ -185,7 +171,7 @@ void RenderScreensTest::boards() {
         view->setProperty("contentX", slide * view->width());
         QTRY_COMPARE(view->property("contentX").toReal(), slide * view->width());
     }
-    QTRY_VERIFY_WITH_TIMEOUT(picturesSettled(screen), 10'000);
+    QTRY_VERIFY_WITH_TIMEOUT(AppHarness::picturesSettled(screen), 10'000);
     if (view)
         QCOMPARE(view->property("contentX").toReal(), slide * view->width());
 

@@ -40,10 +40,9 @@ BoardFrame {
         anchors.fill: parent
         boardState: board.boardState
 
-        delegate: Item {
+        delegate: StripPage {
             id: page
 
-            required property int index
             required property string kind
             required property string name
             required property url headerImage
@@ -53,44 +52,43 @@ BoardFrame {
             required property list<resultLine> lines
             required property list<carouselLine> carouselLines
 
+            strip: strip
             width: ListView.view.width / board.boardState.panelsAbreast
             height: ListView.view.height
-            // Each page drawn once into an image of its own while the strip says so.
-            layer.enabled: strip.drawnAsImage(page.index)
 
             // One panel of this page's kind (a repeater of one or none of each kind).
             Repeater {
                 model: page.kind === "carousel" ? 0 : 1
 
                 AnimalitosPanel {
-                width: page.width
-                height: page.height
-                w: board.w
-                h: board.h
-                name: page.name
-                headerImage: page.headerImage
-                nameFontDivisor: page.nameFontDivisor
-                thirdTitle: page.thirdTitle
-                compact: page.compact
-                lines: page.lines
-                timeFit: board.timeFit
-                numberFit: board.numberFit
-                nameFit: board.nameFit
-            }
+                    width: page.width
+                    height: page.height
+                    w: board.w
+                    h: board.h
+                    name: page.name
+                    headerImage: page.headerImage
+                    nameFontDivisor: page.nameFontDivisor
+                    thirdTitle: page.thirdTitle
+                    compact: page.compact
+                    lines: page.lines
+                    timeFit: board.timeFit
+                    numberFit: board.numberFit
+                    nameFit: board.nameFit
+                }
             }
 
             Repeater {
                 model: page.kind === "carousel" ? 1 : 0
 
                 CarouselPanel {
-                width: page.width
-                height: page.height
-                w: board.w
-                h: board.h
-                name: page.name
-                headerImage: page.headerImage
-                lines: page.carouselLines
-            }
+                    width: page.width
+                    height: page.height
+                    w: board.w
+                    h: board.h
+                    name: page.name
+                    headerImage: page.headerImage
+                    lines: page.carouselLines
+                }
             }
         }
     }

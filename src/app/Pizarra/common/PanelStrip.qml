@@ -19,7 +19,7 @@ ListView {
     property int askedPage: 0
     readonly property bool sliding: pager.running
     // Through a slide and a moment after it: its pages are best drawn once and moved as images
-    // (see the boards' delegates), and the application knows that something moves (see
+    // (see StripPage), and the application knows that something moves (see
     // AppRoot.motionStarted). Going back costs a frame, which nobody sees once nothing moves.
     readonly property bool moving: sliding || afterSlide.running
     property bool toldMoving: false
@@ -32,6 +32,15 @@ ListView {
     property real slideProgress: 0
     property real slideFrom: 0
     property real slideTarget: 0
+
+    // Where the pieces of pages drawn as images wait, hidden: beside the strip's parent, which
+    // does not move, and off the window, where no frame's repaint reaches them.
+    readonly property Item stillPlace: Item {
+        parent: strip.parent
+        x: -2 * strip.width
+        width: strip.width
+        height: strip.height
+    }
 
     orientation: ListView.Horizontal
     snapMode: ListView.SnapToItem

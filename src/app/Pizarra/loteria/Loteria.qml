@@ -37,18 +37,27 @@ BoardFrame {
         anchors.fill: parent
         boardState: board.boardState
 
-        delegate: LoteriaPairPage {
+        delegate: StripPage {
             id: pairPage
 
-            required property int index
+            required property loteriaPanel upper
+            required property loteriaPanel lower
+            required property bool hasLower
 
-            w: board.w
-            h: board.h
-            kindFits: board.kindFits
+            strip: strip
             width: ListView.view.width / board.boardState.panelsAbreast
             height: ListView.view.height
-            // Each page drawn once into an image of its own while the strip says so.
-            layer.enabled: strip.drawnAsImage(pairPage.index)
+
+            LoteriaPairPage {
+                width: pairPage.width
+                height: pairPage.height
+                upper: pairPage.upper
+                lower: pairPage.lower
+                hasLower: pairPage.hasLower
+                w: board.w
+                h: board.h
+                kindFits: board.kindFits
+            }
         }
     }
 }
