@@ -12,14 +12,16 @@ using pizarra::Json;
 namespace {
 
 // A results document whose board part makes `panels` panels of that board: one lottery per panel
-// on Animalitos, one element holding one pair per panel on Loteria.
-QByteArray documentWith(const QString& board, int panels) {
+// on Animalitos, one element holding one pair per panel on Loteria; the lotteries' names start
+// with `name` when it is given.
+QByteArray documentWith(const QString& board, int panels, const std::string& name = {}) {
     Json doc;
     doc["publicidad"] = Json::array();
     if (board == QLatin1String("animalitos")) {
         doc["animalitos"] = Json::object();
         for (int i = 1; i <= panels; ++i)
-            doc["animalitos"]["Lotería " + std::to_string(i)] = {"12r-CABALLO 09:00 AM"};
+            doc["animalitos"][(name.empty() ? "Lotería" : name) + " " + std::to_string(i)] = {
+                "12r-CABALLO 09:00 AM"};
         return QByteArray::fromStdString(doc.dump());
     }
     Json table = Json::object();
@@ -29,8 +31,9 @@ QByteArray documentWith(const QString& board, int panels) {
     doc["loteria"] = Json::array();
     for (int i = 1; i <= panels; ++i) {
         Json pair = Json::object();
-        pair["TRIPLE " + std::to_string(i)] = table;
-        pair["TRIPLE " + std::to_string(i) + " B"] = table;
+        const std::string lottery = (name.empty() ? "TRIPLE" : name) + " " + std::to_string(i);
+        pair[lottery] = table;
+        pair[lottery + " B"] = table;
         doc["loteria"].push_back(pair);
     }
     return QByteArray::fromStdString(doc.dump());
@@ -235,7 +238,8 @@ void PanelStripTest::pagesSlideAsImagesOfThemselves_data() {
 
 // While the strip slides, each page in view is one image moved as a whole, and the pieces it
 // shows are out from under the moving strip (a software renderer would otherwise go over each of
-// them on every frame). The image shows what the page shows; after the slide the pieces are back.
+// them on every frame). The image shows what the pieces show, new results that come meanwhile
+// included; once the strip stops the pieces are back in their pages.
 void PanelStripTest::pagesSlideAsImagesOfThemselves() {
     QFETCH(QString, board);
     pizarra::Periods periods;
@@ -244,54 +248,82 @@ void PanelStripTest::pagesSlideAsImagesOfThemselves() {
     m_app = std::make_unique<AppHarness>(periods);
     BoardState* state = launch(board, 9);
     QVERIFY(state);
-    QTRY_VERIFY_WITH_TIMEOUT(AppHarness::picturesSettled(m_app->topItem()), 10'000);
-    QVERIFY(m_app->settleFrame());
-    const QImage atRest = m_app->window()->grabWindow();
-
+    QObject* pager = strip()->findChild<QObject*>(QStringLiteral("pager"));
+    QVERIFY(pager);
     auto* moving = strip()->property("contentItem").value<QQuickItem*>();
     auto* still = strip()->property("stillPlace").value<QQuickItem*>();
     QVERIFY(moving && still);
     QList<QQuickItem*> pages;
+    QList<QQuickItem*> bodies;
     for (int i = 0; i < 5; ++i) {
-        QQuickItem* page = AppHarness::delegateAt(strip(), i);
-        QVERIFY(page);
-        auto* body = page->findChild<QQuickItem*>(QStringLiteral("pageBody"));
-        QVERIFY(body);
-        QCOMPARE(body->parentItem(), page); // at rest the pieces are drawn where they are
-        pages << page;
+        pages << AppHarness::delegateAt(strip(), i);
+        QVERIFY(pages.last());
+        bodies << pages.last()->findChild<QQuickItem*>(QStringLiteral("pageBody"));
+        QVERIFY(bodies.last());
     }
-
-    // The tick starts a slide, held at its start: the strip does not move yet.
-    QObject* pager = strip()->findChild<QObject*>(QStringLiteral("pager"));
-    QVERIFY(pager);
+    const auto grabSettled = [&] {
+        if (!QTest::qWaitFor([&] { return AppHarness::picturesSettled(m_app->topItem()); }) ||
+            !m_app->settleFrame())
+            return QImage();
+        return m_app->window()->grabWindow();
+    };
+    // A tick starts a slide, held at its start so that the strip does not move; one more page
+    // becomes an image on each frame (a moving strip asks for the frames). True once every page
+    // in view is an image, its pieces off the moving strip.
     const double startX = strip()->property("contentX").toDouble();
-    AppHarness::fire(state, "refreshTimer");
-    QVERIFY(pager->setProperty("paused", true));
-    QVERIFY(!standsStill());
-    // One more page becomes an image on each frame; a moving strip asks for the frames.
-    for (QQuickItem* page : pages) {
-        auto* body = page->findChild<QQuickItem*>(QStringLiteral("pageBody"));
-        QTRY_VERIFY(m_app->settleFrame() && body->parentItem() == still);
-        QVERIFY(!moving->isAncestorOf(body));
-        QVERIFY(page->findChild<QQuickItem*>(QStringLiteral("pageImage"))->isVisible());
-    }
-    QCOMPARE(strip()->property("contentX").toDouble(), startX);
-    QVERIFY(m_app->settleFrame());
-    const QImage asImages = m_app->window()->grabWindow();
-    QCOMPARE(asImages.size(), atRest.size());
-    // Drawn into an image of its own, an edge's or a glyph's smoothing can come out a step apart;
-    // a page drawn blank, shifted or upside down differs on far more than a hundredth.
-    const qsizetype apart = differingPixels(atRest, asImages, 24);
-    QVERIFY2(apart < atRest.width() * atRest.height() / 100,
-             qPrintable(QStringLiteral("%1 pixels differ").arg(apart)));
+    const auto slideHeld = [&] {
+        AppHarness::fire(state, "refreshTimer");
+        if (!pager->setProperty("paused", true) || standsStill())
+            return false;
+        for (int i = 0; i < pages.size(); ++i) {
+            if (!QTest::qWaitFor(
+                    [&] { return m_app->settleFrame() && bodies[i]->parentItem() == still; }) ||
+                moving->isAncestorOf(bodies[i]) ||
+                !pages[i]->findChild<QQuickItem*>(QStringLiteral("pageImage"))->isVisible())
+                return false;
+        }
+        return strip()->property("contentX").toDouble() == startX;
+    };
+    const auto stop = [&] {
+        QMetaObject::invokeMethod(pager, "stop");
+        for (int i = 0; i < pages.size(); ++i)
+            if (!QTest::qWaitFor([&] { return bodies[i]->parentItem() == pages[i]; }))
+                return false;
+        return strip()->property("contentX").toDouble() == startX;
+    };
 
-    QVERIFY(QMetaObject::invokeMethod(pager, "complete"));
-    QTRY_VERIFY(standsOn(2));
-    for (int i = 2; i < 7; ++i) {
-        QQuickItem* page = AppHarness::delegateAt(strip(), i);
-        QVERIFY(page);
-        QTRY_COMPARE(page->findChild<QQuickItem*>(QStringLiteral("pageBody"))->parentItem(), page);
-    }
+    for (int i = 0; i < pages.size(); ++i)
+        QCOMPARE(bodies[i]->parentItem(), pages[i]); // at rest the pieces are drawn where they are
+    const QImage atRest = grabSettled();
+    QVERIFY(!atRest.isNull());
+
+    // The first slide asks for results that come only when the test lets them.
+    pizarra::demo::ScriptedAnswer renamed = answerWith(documentWith(board, 9, "Sorteo"));
+    renamed.held = true;
+    m_app->service().script("/resultados/", renamed);
+    QVERIFY(slideHeld());
+    const QImage asImages = grabSettled();
+    // Drawn into an image of its own, a glyph's smoothing can come out a step apart; a page drawn
+    // blank, shifted or upside down differs on far more than a hundredth of the window.
+    QCOMPARE(asImages.size(), atRest.size());
+    QVERIFY(differingPixels(asImages, atRest, 24) < atRest.width() * atRest.height() / 100);
+
+    // They come while the pages are images: the images show them, exactly as images made
+    // afresh of the new pages do.
+    m_app->service().releaseHeld();
+    QTRY_COMPARE(AppHarness::find(bodies[0], QStringLiteral("lotteryName"))
+                     ->property("text")
+                     .toString()
+                     .left(6),
+                 QStringLiteral("Sorteo"));
+    const QImage followed = grabSettled();
+    QVERIFY(followed != asImages);
+    QVERIFY(stop());
+    const QImage renamedAtRest = grabSettled();
+    QVERIFY(differingPixels(renamedAtRest, followed, 24) < atRest.width() * atRest.height() / 100);
+    QVERIFY(slideHeld());
+    QCOMPARE(grabSettled(), followed);
+    QVERIFY(stop());
 }
 
 QTEST_MAIN(PanelStripTest)
