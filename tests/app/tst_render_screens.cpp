@@ -171,7 +171,9 @@ void RenderScreensTest::boards() {
         view->setProperty("contentX", slide * view->width());
         QTRY_COMPARE(view->property("contentX").toReal(), slide * view->width());
     }
-    QTRY_VERIFY_WITH_TIMEOUT(AppHarness::picturesSettled(screen), 10'000);
+    // Put back, the view may have made a board afresh (it makes a board only while some of it is
+    // in view): that board too has its panels and pictures before the picture is taken.
+    QTRY_VERIFY_WITH_TIMEOUT(boardsFilled(screen) && AppHarness::picturesSettled(screen), 10'000);
     if (view)
         QCOMPARE(view->property("contentX").toReal(), slide * view->width());
 
