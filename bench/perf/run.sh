@@ -49,14 +49,18 @@ while [ $# -gt 0 ]; do
 done
 
 # Durations. A refresh cycle is 30 s with one 5 s slide; the 24-hour equivalent runs every period
-# 720 times faster (two minutes), after a warm-up of a tenth of it.
+# 720 times faster (two minutes), after a warm-up of a tenth of it. The CPU the board spends is
+# compared with the floor's in ROUNDS rounds, each the board's window then the floor's: the first
+# of CPU_SECONDS (the memory, idle and screen rows come from it too), the others of ROUND_SECONDS.
+# The machine's pace drifts by a third between windows minutes apart; a ratio taken within each
+# round, and the median of those, leaves most of that out.
 case "$MODE" in
   full)  CPU_WARMUP=10; CPU_SECONDS=120; STARTS=5; SLIDES=3; REFRESHES=9
-         SOAK_WARMUP=12; SOAK_SECONDS=120; FLOOR_FIRST_SLIDE_MS=30000 ;;
+         SOAK_WARMUP=12; SOAK_SECONDS=120; FLOOR_FIRST_SLIDE_MS=30000; ROUNDS=3; ROUND_SECONDS=60 ;;
   quick) CPU_WARMUP=3;  CPU_SECONDS=20;  STARTS=3; SLIDES=1; REFRESHES=3
-         SOAK_WARMUP=3;  SOAK_SECONDS=15;  FLOOR_FIRST_SLIDE_MS=8000 ;;
+         SOAK_WARMUP=3;  SOAK_SECONDS=15;  FLOOR_FIRST_SLIDE_MS=8000; ROUNDS=1; ROUND_SECONDS=20 ;;
   smoke) CPU_WARMUP=2;  CPU_SECONDS=4;   STARTS=1; SLIDES=1; REFRESHES=2
-         SOAK_WARMUP=2;  SOAK_SECONDS=4;   FLOOR_FIRST_SLIDE_MS=3000 ;;
+         SOAK_WARMUP=2;  SOAK_SECONDS=4;   FLOOR_FIRST_SLIDE_MS=3000; ROUNDS=1; ROUND_SECONDS=4 ;;
 esac
 SPEEDUP=720
 SIZE=1920x1080
@@ -168,6 +172,29 @@ printf '[General]\nloggedIn2=true\nselectedScreen2=main\nidUsuario2=demo-0001\n'
 say "pizarra over $CPU_SECONDS s of refresh cycles, the service in its own process, the screen watched"
 SCREEN=1 probe_run pizarra "$CPU_WARMUP" "$CPU_SECONDS" 30 stop "$PIZARRA" \
   --service-url "$SERVICE_URL" --size "$SIZE"
+# The floor draws with the renderer the board chose for itself: the software backend when the
+# board said so, the platform's own choice otherwise.
+if grep -q "renderer: software" "$WORK/pizarra.err"; then
+  FLOOR_ENV=(env QT_QUICK_BACKEND=software)
+else
+  FLOOR_ENV=(env)
+fi
+# floor_run NAME SECONDS: the floor over a window of SECONDS after the warm-up, the screen watched.
+floor_run() {
+  local seconds=$(( CPU_WARMUP + $2 + 3 ))
+  local least=$(( (FLOOR_FIRST_SLIDE_MS + SLIDE_MS) / 1000 + 2 ))
+  [ "$seconds" -ge "$least" ] || seconds=$least
+  SCREEN=1 probe_run "$1" "$CPU_WARMUP" "$2" 30 wait "${FLOOR_ENV[@]}" "$FLOOR" --seconds "$seconds" \
+    --cycle-ms "$CYCLE_MS" --slide-ms "$SLIDE_MS" --first-slide-ms "$FLOOR_FIRST_SLIDE_MS" --size "$SIZE"
+}
+say "the floor over the same cycles (${FLOOR_ENV[*]:1}), the screen watched"
+floor_run floor "$CPU_SECONDS"
+for round in $(seq 2 "$ROUNDS"); do
+  say "round $round of $ROUNDS: pizarra, then the floor, over $ROUND_SECONDS s each"
+  SCREEN=1 probe_run "pizarra_r$round" "$CPU_WARMUP" "$ROUND_SECONDS" 30 stop "$PIZARRA" \
+    --service-url "$SERVICE_URL" --size "$SIZE"
+  floor_run "floor_r$round" "$ROUND_SECONDS"
+done
 # The same with the status endpoint on loopback, scraped as the shipped Prometheus configuration
 # does (/metrics every 30 s), the first scrape once the board is up; on a loopback port nobody
 # answers on.
@@ -210,19 +237,6 @@ wait "$SERVICE_PID" 2>/dev/null || true
 SERVICE_PID=""
 say "pizarra --demo (the service in the same process) over the same cycles"
 probe_run pizarra_demo "$CPU_WARMUP" "$CPU_SECONDS" 30 stop "$PIZARRA" --demo --size "$SIZE"
-FLOOR_SECONDS=$(( CPU_WARMUP + CPU_SECONDS + 3 ))
-MIN_FLOOR_SECONDS=$(( (FLOOR_FIRST_SLIDE_MS + SLIDE_MS) / 1000 + 2 ))
-[ "$FLOOR_SECONDS" -ge "$MIN_FLOOR_SECONDS" ] || FLOOR_SECONDS=$MIN_FLOOR_SECONDS
-# The floor draws with the renderer the board chose for itself: the software backend when the
-# board said so, the platform's own choice otherwise.
-if grep -q "renderer: software" "$WORK/pizarra.err"; then
-  FLOOR_ENV=(env QT_QUICK_BACKEND=software)
-else
-  FLOOR_ENV=(env)
-fi
-say "the floor over the same cycles (${FLOOR_ENV[*]:1}), the screen watched"
-SCREEN=1 probe_run floor "$CPU_WARMUP" "$CPU_SECONDS" 30 wait "${FLOOR_ENV[@]}" "$FLOOR" --seconds "$FLOOR_SECONDS" \
-  --cycle-ms "$CYCLE_MS" --slide-ms "$SLIDE_MS" --first-slide-ms "$FLOOR_FIRST_SLIDE_MS" --size "$SIZE"
 
 say "start-up, $STARTS launches each"
 run_figures board_startup "$PROBE" launch --runs "$STARTS" --timeout 90 -- "$BOARD" startup --size "$SIZE"
@@ -289,9 +303,8 @@ keep() { case "$2" in ''|'?'|'-') ;; *) echo "$1 $2 $3" >>"$FIGURES_NOW" ;; esac
 value FF board_startup.out first_frame_ms
 value FR board_startup.out first_results_ms
 value FF0 floor_startup.out first_frame_ms
-value CPUW pizarra.probe cpu_window_pct 1
+value CPUW1 pizarra.probe cpu_window_pct 1
 value CPUM pizarra.probe cpu_median_pct 1
-value CPUW0 floor.probe cpu_window_pct 1
 value CPUM0 floor.probe cpu_median_pct 1
 value IDLE strip.out idle_fps 1
 value IDLE0 floor.out idle_fps 1
@@ -305,6 +318,50 @@ value SRSS soak.probe rss_mb; value SPSS soak.probe pss_mb
 value SRSS0 floor_soak.probe rss_mb; value SPSS0 floor_soak.probe pss_mb
 value GRSS soak.probe rss_growth_mb 1; value GPSS soak.probe pss_growth_mb 1
 value GRSS0 floor_soak.probe rss_growth_mb 1; value GPSS0 floor_soak.probe pss_growth_mb 1
+# median NUMBERS...: their median, or nothing when there is none.
+median() {
+  printf '%s\n' "$@" | sort -g | awk 'NF { v[++n] = $1 } END {
+    if (n) printf "%g", (n % 2) ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2 }'
+}
+# against_floor PREFIX SUFFIX FIGURE: the figure over the rounds, board and floor. Sets PREFIX and
+# PREFIX0 (the medians of the board's and the floor's windows), PREFIXEACH and PREFIX0EACH (each
+# round's, in order), PREFIXRATIO (the median of the rounds' ratios, board over floor) and
+# PREFIXRATIOS (each round's); "?" where a figure is missing.
+against_floor() {
+  local prefix=$1 suffix=$2 figure=$3 round board floor boards=() floors=() ratios=()
+  for round in $(seq 1 "$ROUNDS"); do
+    local part=""; [ "$round" = 1 ] || part="_r$round"
+    board=$(fig "pizarra$part.$suffix" "$figure")
+    floor=$(fig "floor$part.$suffix" "$figure")
+    [ -n "$board" ] || MISSING+=("$figure in pizarra$part.$suffix")
+    [ -n "$floor" ] || MISSING+=("$figure in floor$part.$suffix")
+    boards+=("${board:-?}")
+    floors+=("${floor:-?}")
+    if [ -n "$board" ] && [ -n "$floor" ]; then
+      ratios+=("$(awk -v b="$board" -v f="$floor" 'BEGIN { printf "%.2f", (f > 0 ? b / f : 1e9) }')")
+    fi
+  done
+  local each each0 rats
+  each=$(printf '%.1f, ' "${boards[@]/\?/nan}"); each0=$(printf '%.1f, ' "${floors[@]/\?/nan}")
+  printf -v "${prefix}EACH" '%s' "${each%, }"
+  printf -v "${prefix}0EACH" '%s' "${each0%, }"
+  if [ ${#ratios[@]} -eq "$ROUNDS" ]; then
+    printf -v "$prefix" '%.1f' "$(median "${boards[@]}")"
+    printf -v "${prefix}0" '%.1f' "$(median "${floors[@]}")"
+    printf -v "${prefix}RATIO" '%.1f' "$(median "${ratios[@]}")"
+    rats=$(printf '%.1fx, ' "${ratios[@]}")
+    printf -v "${prefix}RATIOS" '%s' "${rats%, }"
+  else
+    printf -v "$prefix" '?'; printf -v "${prefix}0" '?'
+    printf -v "${prefix}RATIO" '?'; printf -v "${prefix}RATIOS" '?'
+  fi
+}
+against_floor CPUW probe cpu_window_pct
+if [ "$MODE" != smoke ]; then
+  against_floor SCPU screen slide_cpu_pct
+else
+  SCPU="-"; SCPU0="-"; SCPUEACH="-"; SCPU0EACH="-"; SCPURATIO="-"; SCPURATIOS="-"
+fi
 slide_values() { # PREFIX FILE: PREFIXN (slides), PREFIXF (frames), PREFIXE (expected), gaps
   value "${1}N" "$2" slides
   value "${1}F" "$2" slide_frames
@@ -320,15 +377,13 @@ if [ "$MODE" != smoke ]; then
   value SCRP50 pizarra.screen screen_slide_p50_ms
   value SCRP99 pizarra.screen screen_slide_p99_ms
   value SCRW pizarra.screen screen_slide_worst_ms
-  value SCPU pizarra.screen slide_cpu_pct 1
   value SCRF0 floor.screen screen_slide_frames
   value SCRP500 floor.screen screen_slide_p50_ms
   value SCRP990 floor.screen screen_slide_p99_ms
   value SCRW0 floor.screen screen_slide_worst_ms
-  value SCPU0 floor.screen slide_cpu_pct 1
 else
-  SCRN="-"; SCRF="-"; SCRP50="-"; SCRP99="-"; SCRW="-"; SCPU="-"
-  SCRF0="-"; SCRP500="-"; SCRP990="-"; SCRW0="-"; SCPU0="-"
+  SCRN="-"; SCRF="-"; SCRP50="-"; SCRP99="-"; SCRW="-"
+  SCRF0="-"; SCRP500="-"; SCRP990="-"; SCRW0="-"
 fi
 slide_values STRIP strip.out
 slide_values BOTH both.out
@@ -360,14 +415,18 @@ row "figure" "goal" "Pizarra" "floor" "met"
 row "---" "---" "---" "---" "---"
 row "first frame after process start, median of $STARTS (ms)" "<= 300" "$FF" "$FF0" "$(meets "$FF <= 300")"
 row "first frame showing results from the loopback service, median of $STARTS (ms)" "<= 500" "$FR" "-" "$(meets "$FR <= 500")"
-row "CPU over $CPU_SECONDS s of refresh cycles, slides included (% of one core)" "<= 3x floor" "$CPUW" "$CPUW0" "$(meets "$CPUW <= 3 * $CPUW0")"
-row "CPU during the slides the X screen showed (% of one core)" "<= 3x floor" "$SCPU" "$SCPU0" "$(onscreen "$SCPU <= 3 * $SCPU0")"
+# The ratio judged is the median of the rounds' own: each pairs a board window with the floor's
+# window next to it.
+WINDOWS="$CPU_SECONDS s"
+[ "$ROUNDS" = 1 ] || WINDOWS="$ROUNDS rounds of $CPU_SECONDS$(printf ', %s' $(seq 2 "$ROUNDS" | sed "s/.*/$ROUND_SECONDS/")) s"
+row "CPU over refresh cycles, slides included, board and floor in turn over $WINDOWS: median (each round) (% of one core)" "<= 3x floor" "$CPUW ($CPUWEACH)" "$CPUW0 ($CPUW0EACH)" "$(meets "$CPUWRATIO <= 3"): ${CPUWRATIO}x (${CPUWRATIOS})"
+row "CPU during the slides the X screen showed, the same rounds: median (each round) (% of one core)" "<= 3x floor" "$SCPU ($SCPUEACH)" "$SCPU0 ($SCPU0EACH)" "$(onscreen "$SCPURATIO <= 3")$([ "$MODE" = smoke ] || echo ": ${SCPURATIO}x (${SCPURATIOS})")"
 row "slide on the X screen, pizarra as shops run it: frames, mean of $SCRN" ">= 95 % of floor" "$SCRF" "$SCRF0" "$(onscreen "$SCRF >= 0.95 * $SCRF0")"
 row "slide on the X screen: gap p50 / p99 / worst (ms)" "worst <= 50" "$SCRP50 / $SCRP99 / $SCRW" "$SCRP500 / $SCRP990 / $SCRW0" "$(onscreen "$SCRW <= 50")"
 row "CPU, median of 1-second samples: the idle cost (% of one core)" "< 1" "$CPUM" "$CPUM0" "$(meets "$CPUM < 1")"
 row "frames rendered per second while nothing changes" "0" "$IDLE" "$IDLE0" "$(meets "$IDLE < 0.5")"
 row "RSS / PSS after $(( (CPU_WARMUP + CPU_SECONDS) / 60 )) min $(( (CPU_WARMUP + CPU_SECONDS) % 60 )) s (MB)" "RSS < 72" "$RSS / $PSS" "$RSS0 / $PSS0" "$(meets "$RSS < 72")"
-row "status endpoint on, /metrics scraped every 30 s ($SCRAPES_OK of $SCRAPES_ALL answered 200): CPU (%), RSS (MB)" "-" "$ECPUW, $ERSS (off: $CPUW, $RSS)" "-" "-"
+row "status endpoint on, /metrics scraped every 30 s ($SCRAPES_OK of $SCRAPES_ALL answered 200): CPU (%), RSS (MB)" "-" "$ECPUW, $ERSS (off, the first round: $CPUW1, $RSS)" "-" "-"
 row "the same with --demo, the service in the same process: RSS / PSS (MB), CPU (%)" "-" "$DRSS / $DPSS, $DCPUW" "-" "-"
 row "RSS / PSS after a 24-hour equivalent, periods / $SPEEDUP (MB)" "-" "$SRSS / $SPSS" "$SRSS0 / $SPSS0" "-"
 row "RSS / PSS growth over it after warm-up, last quarter less first quarter, medians (MB)" "RSS < 2" "$GRSS / $GPSS" "$GRSS0 / $GPSS0" "$(meets "$GRSS < 2")"
