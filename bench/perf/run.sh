@@ -169,9 +169,14 @@ done
 mkdir -p "$HOME/.config/Pizarra"
 printf '[General]\nloggedIn2=true\nselectedScreen2=main\nidUsuario2=demo-0001\n' \
   >"$HOME/.config/Pizarra/pizarra.ini"
+# board_run NAME SECONDS: pizarra against the service over a window of SECONDS after the warm-up,
+# the screen watched.
+board_run() {
+  SCREEN=1 probe_run "$1" "$CPU_WARMUP" "$2" 30 stop "$PIZARRA" \
+    --service-url "$SERVICE_URL" --size "$SIZE"
+}
 say "pizarra over $CPU_SECONDS s of refresh cycles, the service in its own process, the screen watched"
-SCREEN=1 probe_run pizarra "$CPU_WARMUP" "$CPU_SECONDS" 30 stop "$PIZARRA" \
-  --service-url "$SERVICE_URL" --size "$SIZE"
+board_run pizarra "$CPU_SECONDS"
 # The floor draws with the renderer the board chose for itself: the software backend when the
 # board said so, the platform's own choice otherwise.
 if grep -q "renderer: software" "$WORK/pizarra.err"; then
@@ -191,8 +196,7 @@ say "the floor over the same cycles (${FLOOR_ENV[*]:1}), the screen watched"
 floor_run floor "$CPU_SECONDS"
 for round in $(seq 2 "$ROUNDS"); do
   say "round $round of $ROUNDS: pizarra, then the floor, over $ROUND_SECONDS s each"
-  SCREEN=1 probe_run "pizarra_r$round" "$CPU_WARMUP" "$ROUND_SECONDS" 30 stop "$PIZARRA" \
-    --service-url "$SERVICE_URL" --size "$SIZE"
+  board_run "pizarra_r$round" "$ROUND_SECONDS"
   floor_run "floor_r$round" "$ROUND_SECONDS"
 done
 # The same with the status endpoint on loopback, scraped as the shipped Prometheus configuration
@@ -417,8 +421,10 @@ row "first frame after process start, median of $STARTS (ms)" "<= 300" "$FF" "$F
 row "first frame showing results from the loopback service, median of $STARTS (ms)" "<= 500" "$FR" "-" "$(meets "$FR <= 500")"
 # The ratio judged is the median of the rounds' own: each pairs a board window with the floor's
 # window next to it.
-WINDOWS="$CPU_SECONDS s"
-[ "$ROUNDS" = 1 ] || WINDOWS="$ROUNDS rounds of $CPU_SECONDS$(printf ', %s' $(seq 2 "$ROUNDS" | sed "s/.*/$ROUND_SECONDS/")) s"
+WINDOWS="$CPU_SECONDS"
+for _ in $(seq 2 "$ROUNDS"); do WINDOWS+=", $ROUND_SECONDS"; done
+[ "$ROUNDS" = 1 ] || WINDOWS="$ROUNDS rounds of $WINDOWS"
+WINDOWS+=" s"
 row "CPU over refresh cycles, slides included, board and floor in turn over $WINDOWS: median (each round) (% of one core)" "<= 3x floor" "$CPUW ($CPUWEACH)" "$CPUW0 ($CPUW0EACH)" "$(meets "$CPUWRATIO <= 3"): ${CPUWRATIO}x (${CPUWRATIOS})"
 row "CPU during the slides the X screen showed, the same rounds: median (each round) (% of one core)" "<= 3x floor" "$SCPU ($SCPUEACH)" "$SCPU0 ($SCPU0EACH)" "$(onscreen "$SCPURATIO <= 3")$([ "$MODE" = smoke ] || echo ": ${SCPURATIO}x (${SCPURATIOS})")"
 row "slide on the X screen, pizarra as shops run it: frames, mean of $SCRN" ">= 95 % of floor" "$SCRF" "$SCRF0" "$(onscreen "$SCRF >= 0.95 * $SCRF0")"
