@@ -54,10 +54,12 @@ done
 # of CPU_SECONDS (the memory, idle and screen rows come from it too), the others of ROUND_SECONDS.
 # The machine's pace drifts by a third between windows minutes apart; a ratio taken within each
 # round, and the median of those, leaves most of that out.
+# A window the screen probe watches must hold a slide: the board's first comes with its first
+# refresh, 30 s in (the smoke run watches no screen).
 case "$MODE" in
   full)  CPU_WARMUP=10; CPU_SECONDS=120; STARTS=5; SLIDES=3; REFRESHES=9
          SOAK_WARMUP=12; SOAK_SECONDS=120; FLOOR_FIRST_SLIDE_MS=30000; ROUNDS=3; ROUND_SECONDS=60 ;;
-  quick) CPU_WARMUP=3;  CPU_SECONDS=20;  STARTS=3; SLIDES=1; REFRESHES=3
+  quick) CPU_WARMUP=3;  CPU_SECONDS=35;  STARTS=3; SLIDES=1; REFRESHES=3
          SOAK_WARMUP=3;  SOAK_SECONDS=15;  FLOOR_FIRST_SLIDE_MS=8000; ROUNDS=1; ROUND_SECONDS=20 ;;
   smoke) CPU_WARMUP=2;  CPU_SECONDS=4;   STARTS=1; SLIDES=1; REFRESHES=2
          SOAK_WARMUP=2;  SOAK_SECONDS=4;   FLOOR_FIRST_SLIDE_MS=3000; ROUNDS=1; ROUND_SECONDS=4 ;;
