@@ -41,8 +41,11 @@ trap 'rm -rf "$runtime"' EXIT
 rendered="$runtime/png"
 mkdir -p "$rendered"
 
+# A failed case still leaves the pictures of the others: they are copied, the missing ones named,
+# and the run ends with a failure.
+status=0
 QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software XDG_RUNTIME_DIR="$runtime" \
-    QT_LOGGING_RULES='qt.qpa.*=false' PIZARRA_RENDER_DIR="$rendered" "$binary" -silent
+    QT_LOGGING_RULES='qt.qpa.*=false' PIZARRA_RENDER_DIR="$rendered" "$binary" -silent || status=$?
 
 expected=()
 for screen in signin error chooser; do
@@ -52,11 +55,20 @@ done
 for board in animalitos loteria both-boards-mid-slide; do
     expected+=("$board-1280x720.png")
 done
+missing=0
 for name in "${expected[@]}"; do
     if [[ ! -s "$rendered/$name" ]]; then
         echo "render-screens: $name was not written" >&2
-        exit 1
+        missing=$((missing + 1))
+        continue
     fi
     cp "$rendered/$name" "$out/$name"
     echo "$out/$name"
 done
+if ((status != 0)); then
+    echo "render-screens: $target failed (status $status); the pictures above were written" >&2
+    exit 1
+fi
+if ((missing > 0)); then
+    exit 1
+fi

@@ -175,6 +175,11 @@ bool AppHarness::picturesSettled(QQuickItem* item) {
     return true;
 }
 
+void AppHarness::holdViewAt(QQuickItem* view, qreal contentX) {
+    QVERIFY(QMetaObject::invokeMethod(view, "forceLayout"));
+    view->setProperty("contentX", contentX);
+}
+
 QList<QObject*> AppHarness::dialogsOf(QQuickItem* screen) {
     QList<QObject*> out;
     QQmlListReference list(screen, "dialogs");

@@ -72,6 +72,10 @@ public:
     static QList<QQuickItem*> findAll(QQuickItem* root, const QString& objectName);
     // No picture at or below item is still loading or fading in.
     static bool picturesSettled(QQuickItem* item);
+    // Holds a page view at contentX, as a hand holding a drag would. The view's pending layout
+    // runs first: a list view that lays itself out while nothing holds it snaps to a whole page,
+    // so a view moved before its first layout went back to page 0 on the next frame.
+    static void holdViewAt(QQuickItem* view, qreal contentX);
     // The dialogs a screen shows (its "dialogs" list), and the item a popup draws in.
     static QList<QObject*> dialogsOf(QQuickItem* screen);
     static QQuickItem* popupItemOf(QObject* popup);

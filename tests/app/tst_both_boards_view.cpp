@@ -70,6 +70,34 @@ private:
     }
 };
 
+// Every position a page view takes, in order.
+class PositionLog : public QObject {
+    Q_OBJECT
+public:
+    explicit PositionLog(QQuickItem* view) : QObject(view), m_view(view) {
+        connect(view, SIGNAL(contentXChanged()), this, SLOT(record()));
+    }
+    // True when no position stepped back against the way from 'from' to 'to'.
+    bool oneWay(qreal from, qreal to) const {
+        qreal last = from;
+        for (qreal x : m_positions) {
+            if ((to > from && x < last) || (to < from && x > last))
+                return false;
+            last = x;
+        }
+        return true;
+    }
+    void clear() { m_positions.clear(); }
+    QList<qreal> positions() const { return m_positions; }
+
+private slots:
+    void record() { m_positions << m_view->property("contentX").toReal(); }
+
+private:
+    QQuickItem* m_view;
+    QList<qreal> m_positions;
+};
+
 } // namespace
 
 class BothBoardsViewTest : public QObject {
@@ -147,6 +175,10 @@ void BothBoardsViewTest::ticksAlternateAndBoardsStartAfresh() {
     QPointer<LoteriaState> loteria = boardPage("loteriaPage")->findChild<LoteriaState*>();
     QTRY_VERIFY(loteria->panelCount() > 0);
 
+    // A slide only ever goes one way, while the arriving board is made, answers and loads its
+    // pictures as well: a step back would be a jump on the screen.
+    PositionLog log(view);
+
     // The Animalitos board that slides in is new: nothing shown, and a fetch of its own at once.
     const qsizetype fetched = m_app->requestsTo("GET", "/resultados/").size();
     AppHarness::fire(alternation(), "alternationTimer");
@@ -160,8 +192,12 @@ void BothBoardsViewTest::ticksAlternateAndBoardsStartAfresh() {
     QTRY_COMPARE(view->property("contentX").toDouble(), view->width());
     QTRY_VERIFY(!loteria); // slid fully out: disposed
     QTRY_VERIFY(animalitos->panelCount() > 0);
+    QTRY_VERIFY(AppHarness::picturesSettled(view));
+    QVERIFY2(log.oneWay(0, view->width()), qPrintable(QDebug::toString(log.positions())));
+    QCOMPARE(view->property("contentX").toDouble(), view->width());
 
     // Back to page 0: a new Loteria board, from nothing again.
+    log.clear();
     AppHarness::fire(alternation(), "alternationTimer");
     QVERIFY(boardPage("loteriaPage"));
     loteria = boardPage("loteriaPage")->findChild<LoteriaState*>();
@@ -171,6 +207,9 @@ void BothBoardsViewTest::ticksAlternateAndBoardsStartAfresh() {
     QTRY_COMPARE(view->property("contentX").toDouble(), 0.0);
     QTRY_VERIFY(!animalitos);
     QTRY_VERIFY(loteria->panelCount() > 0);
+    QTRY_VERIFY(AppHarness::picturesSettled(view));
+    QVERIFY2(log.oneWay(view->width(), 0), qPrintable(QDebug::toString(log.positions())));
+    QCOMPARE(view->property("contentX").toDouble(), 0.0);
 }
 
 void BothBoardsViewTest::incomingBoardWaitsForItsFirstAnswer_data() {
@@ -243,7 +282,7 @@ void BothBoardsViewTest::heldDragGoesBackToLoteria() {
     QVERIFY(launchView());
     QQuickItem* view = pages();
     // A drag holding the view at 0.4 of the way: both boards exist.
-    view->setProperty("contentX", 0.4 * view->width());
+    AppHarness::holdViewAt(view, 0.4 * view->width());
     QTRY_VERIFY(boardPage("animalitosPage"));
     QVERIFY(boardPage("loteriaPage"));
     QCOMPARE(alternation()->position(), 0.4);
@@ -314,7 +353,7 @@ void BothBoardsViewTest::renderMidSlide() {
         m_app->window()->grabWindow().save(QDir(dir).filePath("both-boards-1920x1080.png"));
     }
 
-    view->setProperty("contentX", 0.5 * view->width());
+    AppHarness::holdViewAt(view, 0.5 * view->width());
     QTRY_VERIFY(boardPage("animalitosPage"));
     QTRY_VERIFY(boardPage("animalitosPage")->findChild<AnimalitosState*>()->panelCount() > 0);
     // Two header bars meet in the middle: white on both sides of x = 960 at the header's height,
@@ -342,7 +381,7 @@ void BothBoardsViewTest::boardsAndAdvertsShareOneNetworkManager() {
     QTRY_VERIFY(ready("loteriaPage"));
     // Mid-slide: both boards alive.
     QQuickItem* view = pages();
-    view->setProperty("contentX", 0.5 * view->width());
+    AppHarness::holdViewAt(view, 0.5 * view->width());
     QTRY_VERIFY(ready("animalitosPage"));
     QVERIFY(ready("loteriaPage"));
     // Once the documents are in, the next advertising tick of each board loads a banner.

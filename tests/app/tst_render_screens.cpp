@@ -161,20 +161,12 @@ void RenderScreensTest::boards() {
         QQuickItem* view = AppHarness::find(screen, QStringLiteral("boardPages"));
         QVERIFY(view);
         QTRY_COMPARE(view->width(), qreal(size.width()));
-        view->setProperty("contentX", slide * view->width());
-        QTRY_COMPARE(boardsUnder(screen).size(), 2);
+        AppHarness::holdViewAt(view, slide * view->width());
+        QCOMPARE(boardsUnder(screen).size(), 2);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(boardsFilled(screen), 10'000);
-    QQuickItem* view = AppHarness::find(screen, QStringLiteral("boardPages"));
-    if (view) {
-        // Held where the test put it, as a hand holding a drag would.
-        view->setProperty("contentX", slide * view->width());
-        QTRY_COMPARE(view->property("contentX").toReal(), slide * view->width());
-    }
-    // Put back, the view may have made a board afresh (it makes a board only while some of it is
-    // in view): that board too has its panels and pictures before the picture is taken.
     QTRY_VERIFY_WITH_TIMEOUT(boardsFilled(screen) && AppHarness::picturesSettled(screen), 10'000);
-    if (view)
+    // Still where the test holds it: neither board's answer nor its pictures move the view.
+    if (QQuickItem* view = AppHarness::find(screen, QStringLiteral("boardPages")))
         QCOMPARE(view->property("contentX").toReal(), slide * view->width());
 
     const QImage image = app->window()->grabWindow();

@@ -148,10 +148,13 @@ private slots:
         serviceName = u"desktop%1"_qs.arg(run);
         log.clear();
     }
+    // An object served on a connection goes before the connection: a dropped connection is deleted
+    // later in Qt's bus thread, and an object destroyed meanwhile tells that half-deleted
+    // connection that it is gone (the test crashed there about once in a few busy runs).
     void cleanup() {
+        desktop.reset();
         QDBusConnection::disconnectFromBus(clientName);
         QDBusConnection::disconnectFromBus(serviceName);
-        desktop.reset();
         bus.reset();
     }
 
@@ -239,11 +242,12 @@ private slots:
         QTRY_VERIFY(inhibitor.inhibiting());
         QCOMPARE(desktop->inhibitedBy, QStringList{QCoreApplication::applicationName()});
 
-        // The saver restarts: the name goes away, then a new process takes it.
-        QDBusConnection::disconnectFromBus(serviceName);
+        // The saver restarts: the name goes away, then a new process takes it. (The first one keeps
+        // its connection until cleanup(), which drops it after its object.)
+        QVERIFY(QDBusConnection(serviceName).unregisterService(u"org.freedesktop.ScreenSaver"_qs));
         QTRY_VERIFY(!inhibitor.inhibiting());
-        FakeScreenSaver restarted;
         QDBusConnection again = bus->connect(serviceName + u"-again"_qs);
+        FakeScreenSaver restarted; // destroyed before the connection it is served on
         QVERIFY(again.registerObject(u"/org/freedesktop/ScreenSaver"_qs, &restarted,
                                      QDBusConnection::ExportAllSlots));
         QVERIFY(again.registerService(u"org.freedesktop.ScreenSaver"_qs));
