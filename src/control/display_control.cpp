@@ -61,6 +61,8 @@ Answer DisplayControl::status() const {
 }
 
 Answer DisplayControl::chooseBoard(const QString& identifier) const {
+    if (m_root.settings().verLogueo() != true)
+        return {Outcome::SignedOut, signedOutMessage(), {}, {}};
     if (!m_root.chooseBoard(identifier))
         return {Outcome::Failed,
                 QStringLiteral("the board choice could not be stored in the device settings "

@@ -151,6 +151,7 @@ QString ctlHelp() {
         "      do it (the line says what failed)\n"
         "  4   no board running, for a command that needs one (status, sign-out, refresh,\n"
         "      screenshot)\n"
+        "  5   board while the display is signed out (sign in first, with --board)\n"
         "\n"
         "Environment:\n"
         "  XDG_RUNTIME_DIR         the account's runtime folder (/run/user/UID); without a\n"

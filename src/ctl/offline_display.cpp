@@ -95,6 +95,8 @@ Answer signInOffline(const control::Request& request, const QString& serviceUrl,
 
 Answer chooseBoardOffline(const QString& boardIdentifier, bool demo) {
     DeviceSettings settings(QStringLiteral("Pizarra"), applicationOf(demo));
+    if (settings.verLogueo() != true)
+        return {Outcome::SignedOut, control::signedOutMessage(), {}, {}};
     if (!settings.signIn().guardarPantalla(boardIdentifier))
         return {Outcome::Failed,
                 QStringLiteral("the board could not be stored in the device settings (see the "

@@ -1,6 +1,7 @@
 #include "support_app.h"
 
 #include "app_setup.h"
+#include "board_state.h"
 #include "periods.h"
 
 #include <QQmlListReference>
@@ -173,6 +174,13 @@ bool AppHarness::picturesSettled(QQuickItem* item) {
         if (!picturesSettled(child))
             return false;
     return true;
+}
+
+QList<BoardState*> AppHarness::boardsUnder(QQuickItem* item) {
+    QList<BoardState*> states = item->findChildren<BoardState*>(Qt::FindDirectChildrenOnly);
+    for (QQuickItem* child : item->childItems())
+        states += boardsUnder(child);
+    return states;
 }
 
 void AppHarness::holdViewAt(QQuickItem* view, qreal contentX) {

@@ -12,6 +12,8 @@
 
 #include <memory>
 
+class BoardState;
+
 // A 200 answer of the demo service with this body, after delayMs.
 pizarra::demo::ScriptedAnswer answerWith(const QByteArray& body, int delayMs = 0);
 
@@ -72,6 +74,8 @@ public:
     static QList<QQuickItem*> findAll(QQuickItem* root, const QString& objectName);
     // No picture at or below item is still loading or fading in.
     static bool picturesSettled(QQuickItem* item);
+    // The states of the boards drawn at or below item.
+    static QList<BoardState*> boardsUnder(QQuickItem* item);
     // Holds a page view at contentX, as a hand holding a drag would. The view's pending layout
     // runs first: a list view that lays itself out while nothing holds it snaps to a whole page,
     // so a view moved before its first layout went back to page 0 on the next frame.

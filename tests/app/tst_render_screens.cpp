@@ -46,17 +46,9 @@ void keep(const QImage& image, const QString& name) {
         qWarning("could not write %s", qPrintable(file));
 }
 
-// The board states of the boards drawn at or below item.
-QList<BoardState*> boardsUnder(QQuickItem* item) {
-    QList<BoardState*> states = item->findChildren<BoardState*>(Qt::FindDirectChildrenOnly);
-    for (QQuickItem* child : item->childItems())
-        states += boardsUnder(child);
-    return states;
-}
-
 // Every board under item has its panels.
 bool boardsFilled(QQuickItem* item) {
-    const auto states = boardsUnder(item);
+    const auto states = AppHarness::boardsUnder(item);
     if (states.isEmpty())
         return false;
     for (BoardState* state : states)
@@ -162,7 +154,7 @@ void RenderScreensTest::boards() {
         QVERIFY(view);
         QTRY_COMPARE(view->width(), qreal(size.width()));
         AppHarness::holdViewAt(view, slide * view->width());
-        QCOMPARE(boardsUnder(screen).size(), 2);
+        QCOMPARE(AppHarness::boardsUnder(screen).size(), 2);
     }
     QTRY_VERIFY_WITH_TIMEOUT(boardsFilled(screen) && AppHarness::picturesSettled(screen), 10'000);
     // Still where the test holds it: neither board's answer nor its pictures move the view.

@@ -618,15 +618,14 @@ void SignInScreenTest::choiceStoresAndOpensItsBoard() {
     QVERIFY(choice);
     AppHarness::click(choice);
     QTRY_COMPARE(m_app->topScreen(), screen);
-    QCOMPARE(m_app->depth(), 2);
+    QCOMPARE(m_app->depth(), 1); // the board in place of the sign-in screen
     QCOMPARE(m_app->stored(QStringLiteral("selectedScreen2")).toString(), identifier);
     QCOMPARE(m_app->stored(QStringLiteral("loggedIn2")).toString(), QStringLiteral("true"));
     // The chooser does not float over the board.
     QTRY_VERIFY(!chooser || !chooser->property("visible").toBool());
     QTRY_VERIFY(overlayShowsNothing());
-    // The sign-in screen stays beneath, texts kept.
-    QVERIFY(m_screen);
-    QCOMPARE(userField()->property("text").toString(), QStringLiteral("demo"));
+    // Nothing stays beneath the board.
+    QTRY_VERIFY(!m_screen);
 
     QVERIFY(m_app->launch());
     QVERIFY(m_app->waitForStack());

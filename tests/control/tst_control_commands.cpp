@@ -228,7 +228,20 @@ void ControlCommandsTest::refreshFetchesNow() {
     QCOMPARE(none.exitCode, 3);
     QVERIFY2(none.err.contains(QStringLiteral("no board")), qPrintable(none.err));
 
-    QCOMPARE(m_display->ctl({QStringLiteral("board"), QStringLiteral("animalitos")}).exitCode, 0);
+    // Signed out, no board is shown at all: the choice is refused with its own status.
+    const CtlRun signedOut =
+        m_display->ctl({QStringLiteral("board"), QStringLiteral("animalitos")});
+    QCOMPARE(signedOut.exitCode, 5);
+    QVERIFY2(signedOut.err.contains(QStringLiteral("not signed in")), qPrintable(signedOut.err));
+    QVERIFY(!m_display->stored(QStringLiteral("selectedScreen2")).isValid());
+    QVERIFY(m_display->waitForScreen(QStringLiteral("inicio_sesion"), false));
+    QVERIFY(requestsTo(*m_service, "GET", "/resultados/").isEmpty());
+
+    const CtlRun signIn =
+        m_display->ctl({QStringLiteral("sign-in"), QStringLiteral("--user"), QStringLiteral("demo"),
+                        QStringLiteral("--board"), QStringLiteral("animalitos")},
+                       "pizarra2026\n");
+    QVERIFY2(signIn.exitCode == 0, qPrintable(signIn.describe()));
     QTRY_COMPARE_WITH_TIMEOUT(requestsTo(*m_service, "GET", "/resultados/").size(), 1, 30'000);
     // The refresh tick is 30 s away: the fetch that follows is the command's.
     const CtlRun run = m_display->ctl({QStringLiteral("refresh")});

@@ -28,6 +28,7 @@ private slots:
 
     void commandsThatNeedABoard_data();
     void commandsThatNeedABoard();
+    void boardRefusedWhileSignedOut();
     void preparedDisplayStartsOnItsBoard_data();
     void preparedDisplayStartsOnItsBoard();
     void refusalStoresNothing();
@@ -58,6 +59,20 @@ void ControlOfflineTest::commandsThatNeedABoard() {
     QVERIFY2(run.err.startsWith(QStringLiteral("pizarra-ctl: no board is running")),
              qPrintable(run.err));
     QVERIFY(!QFileInfo::exists(m_display->settingsFile()));
+}
+
+// A signed-out display takes no board: none would show results, and the next start shows the
+// sign-in screen whatever is stored.
+void ControlOfflineTest::boardRefusedWhileSignedOut() {
+    for (const bool signedOutBefore : {false, true}) {
+        if (signedOutBefore)
+            m_display->store(QStringLiteral("loggedIn2"), false);
+        const CtlRun run = m_display->ctl({QStringLiteral("board"), QStringLiteral("loteria")});
+        QCOMPARE(run.exitCode, 5);
+        QVERIFY2(run.err.startsWith(QStringLiteral("pizarra-ctl: not signed in")),
+                 qPrintable(run.err));
+        QVERIFY(!m_display->stored(QStringLiteral("selectedScreen2")).isValid());
+    }
 }
 
 void ControlOfflineTest::preparedDisplayStartsOnItsBoard_data() {

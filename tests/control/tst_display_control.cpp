@@ -8,6 +8,8 @@
 #include <QQmlListReference>
 #include <QtTest>
 
+#include <random>
+
 using pizarra::control::Answer;
 using pizarra::control::Command;
 using pizarra::control::DisplayControl;
@@ -20,6 +22,7 @@ class DisplayControlTest : public QObject {
 private slots:
     void signInOpensTheChooser();
     void signInOverABoardPushesASignInScreen();
+    void mixedCommandsLeaveOneBoard();
 
 private:
     static QList<QObject*> dialogsOf(QQuickItem* screen) {
@@ -105,7 +108,55 @@ void DisplayControlTest::signInOverABoardPushesASignInScreen() {
     QVERIFY(withBoard);
     QCOMPARE(withBoard->outcome, Outcome::Done);
     QTRY_COMPARE(app.topScreen(), QStringLiteral("LotteryResultsPage"));
-    QCOMPARE(app.depth(), depth + 2);
+    QCOMPARE(app.depth(), 1); // in place of everything
+}
+
+// Whatever sequence of commands comes from afar, one board lives at a time: a board in place of
+// everything on the stack, a sign-in screen over the board it covers or in place of another one.
+// (Each board pushed over the last one used to keep running beneath it, timers and fetches too.)
+void DisplayControlTest::mixedCommandsLeaveOneBoard() {
+    AppHarness app(unhurriedSignIn());
+    QVERIFY(app.launchAnimalitos());
+    DisplayControl control(*app.root(), *app.window(), QStringLiteral("tienda-prueba"));
+    const QStringList boards{QStringLiteral("main"), QStringLiteral("loteria"),
+                             QStringLiteral("doble")};
+    std::minstd_rand pick(36); // the same sequence on every run
+    for (int i = 0; i < 300; ++i) {
+        Request request;
+        const QString board = boards[int(pick() % 3)];
+        switch (pick() % 5) {
+        case 0:
+            request.command = Command::Board;
+            request.board = board;
+            break;
+        case 1:
+            request.command = Command::SignOut;
+            break;
+        case 2:
+            request = signIn(pick() % 2 ? board : QString());
+            break;
+        case 3:
+            request.command = Command::Refresh;
+            break;
+        default:
+            request.command = Command::Status;
+            break;
+        }
+        QVERIFY2(run(control, request), qPrintable(QStringLiteral("command %1").arg(i)));
+        // Never more on the stack than a board and the sign-in screen over it.
+        QVERIFY2(app.depth() <= 2, qPrintable(QStringLiteral("depth %1").arg(app.depth())));
+    }
+    const std::optional<Answer> last = run(control, signIn(QStringLiteral("main")));
+    QVERIFY(last);
+    QCOMPARE(last->outcome, Outcome::Done);
+    QTRY_COMPARE(app.topScreen(), QStringLiteral("Animalitos"));
+    QTRY_COMPARE(app.depth(), 1);
+    QTRY_COMPARE(AppHarness::boardsUnder(app.window()->contentItem()).size(), 1);
+    // One board listens for a fetch, and one fetch goes out for it.
+    QTRY_VERIFY(app.requestsTo("GET", "/resultados/").size() > 0);
+    app.service().clearSeenRequests();
+    QCOMPARE(app.root()->fetchNow(), 1);
+    QTRY_COMPARE(app.requestsTo("GET", "/resultados/").size(), 1);
 }
 
 QTEST_MAIN(DisplayControlTest)

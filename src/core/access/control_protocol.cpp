@@ -19,11 +19,12 @@ constexpr std::array<std::pair<Command, const char*>, 6> kCommands{{
     {Command::Screenshot, "screenshot"},
 }};
 
-constexpr std::array<std::pair<Outcome, const char*>, 4> kOutcomes{{
+constexpr std::array<std::pair<Outcome, const char*>, 5> kOutcomes{{
     {Outcome::Done, "done"},
     {Outcome::Refused, "refused"},
     {Outcome::Invalid, "invalid"},
     {Outcome::Failed, "failed"},
+    {Outcome::SignedOut, "signed-out"},
 }};
 
 constexpr std::array<std::pair<const char*, const char*>, 3> kBoards{{
@@ -88,6 +89,8 @@ int exitCode(Outcome outcome) {
         return 2;
     case Outcome::Failed:
         return 3;
+    case Outcome::SignedOut:
+        return 5;
     }
     return 3;
 }
@@ -232,6 +235,11 @@ std::optional<Answer> parseAnswer(const QByteArray& line, QString* error) {
         answer.picture = *decoded;
     }
     return answer;
+}
+
+QString signedOutMessage() {
+    return QStringLiteral("not signed in: no board is shown to a signed-out display (sign in "
+                          "first: pizarra-ctl sign-in --user NAME --board B)");
 }
 
 } // namespace pizarra::control

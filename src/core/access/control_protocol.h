@@ -21,10 +21,11 @@ struct Request {
 
 // How a command ended; each has its exit code in pizarra-ctl.
 enum class Outcome {
-    Done,    // 0
-    Refused, // 1: the results service said no (its own text in message)
-    Invalid, // 2: the request itself is wrong (usage)
-    Failed,  // 3: the service could not be reached, or the display could not do it
+    Done,      // 0
+    Refused,   // 1: the results service said no (its own text in message)
+    Invalid,   // 2: the request itself is wrong (usage)
+    Failed,    // 3: the service could not be reached, or the display could not do it
+    SignedOut, // 5: a board asked for while the display is signed out
 };
 
 struct Answer {
@@ -41,6 +42,9 @@ inline constexpr qsizetype kMaxAnswerBytes = 96 * 1024 * 1024;
 
 int exitCode(Outcome outcome);
 inline constexpr int kExitNoBoard = 4; // no board running, for a command that needs one
+// A board is shown only to a signed-in display: a board chosen while signed out would show
+// results to nobody's account (and a restart would show the sign-in screen instead).
+QString signedOutMessage();
 
 // The board names of the command line ("animalitos", "loteria", "ambos") as the identifiers the
 // chooser stores; nullopt for any other name.

@@ -106,7 +106,8 @@ void ControlProtocolTest::answersRoundTrip() {
     QCOMPARE(back->message, answer.message);
     QCOMPARE(back->status, answer.status);
     QCOMPARE(back->picture, png);
-    for (Outcome outcome : {Outcome::Refused, Outcome::Invalid, Outcome::Failed}) {
+    for (Outcome outcome :
+         {Outcome::Refused, Outcome::Invalid, Outcome::Failed, Outcome::SignedOut}) {
         const auto plain =
             parseAnswer(encodeAnswer({outcome, QStringLiteral("x"), {}, {}}).chopped(1), &error);
         QVERIFY(plain);
@@ -162,6 +163,7 @@ void ControlProtocolTest::exitCodes() {
     QCOMPARE(exitCode(Outcome::Invalid), 2);
     QCOMPARE(exitCode(Outcome::Failed), 3);
     QCOMPARE(kExitNoBoard, 4);
+    QCOMPARE(exitCode(Outcome::SignedOut), 5);
 }
 
 QTEST_APPLESS_MAIN(ControlProtocolTest)

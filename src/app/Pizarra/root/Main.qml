@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Templates as T
 import Pizarra
 
-// The application frame: the start-up gate, then one navigation stack that only ever pushes.
+// The application frame: the start-up gate, then one navigation stack.
 // Built on the controls' templates: a board never shows a styled control, and a style loaded at
 // start stays mapped for the process's life (the sign-in screen loads it when it is shown).
 T.ApplicationWindow {

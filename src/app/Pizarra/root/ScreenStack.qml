@@ -3,8 +3,11 @@ import QtQuick
 import QtQuick.Templates as T
 import Pizarra
 
-// The navigation stack. Screens are pushed by type; nothing is popped or replaced, and screens
-// beneath the top one stay alive. The template, with the slide-in the platform's style gave it.
+// The navigation stack. Screens come by type, with the slide-in the platform's style gave them.
+// A board replaces everything on the stack: whatever commands or clicks bring boards one after
+// another, one board lives at a time, and nothing beneath it runs or holds memory. The sign-in
+// screen goes over the board it covers (which stays alive beneath it), or in place of a sign-in
+// screen already on top.
 T.StackView {
     id: stack
 
@@ -27,6 +30,8 @@ T.StackView {
             easing.type: Easing.OutCubic
         }
     }
+    replaceEnter: pushEnter
+    replaceExit: pushExit
 
     // The sign-in screen is the only one built on styled controls: it is compiled, and the style
     // loaded, the first time it is asked for, so a board that starts signed in never maps them.
@@ -58,7 +63,13 @@ T.StackView {
     Connections {
         target: AppRoot.navigator
         function onPushRequested(screen: int) {
-            stack.push(stack.componentFor(screen));
+            const component = stack.componentFor(screen);
+            if (screen !== Screens.InicioSesion)
+                stack.replace(null, component);
+            else if (stack.currentItem?.objectName === "InicioSesion")
+                stack.replace(stack.currentItem, component);
+            else
+                stack.push(component);
         }
     }
 

@@ -14,8 +14,9 @@ QML_FOREIGN_NAMESPACE(pizarra::Screens)
 QML_NAMED_ELEMENT(Screens)
 } // namespace ScreensForeign
 
-// Screens ask for a new screen on top of the stack here; the window's StackView does the push.
-// Nothing is ever popped or replaced. One per application, owned by its root.
+// Screens ask for a new screen here; the window's StackView shows it (a board in place of
+// everything on the stack, the sign-in screen over the board it covers). One per application,
+// owned by its root.
 class Navigator : public QObject {
     Q_OBJECT
     QML_ELEMENT
