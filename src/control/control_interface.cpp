@@ -13,10 +13,7 @@ constexpr int kClaimWaitMs = 40'000;
 } // namespace
 
 ControlInterface::ControlInterface(ControlPlace place)
-    : m_place(std::move(place)), m_lock(m_place.lockFile) {
-    // A lock left by a process that is gone is taken over at once (QLockFile checks its pid).
-    m_lock.setStaleLockTime(0);
-}
+    : m_place(std::move(place)), m_lock(m_place.lockFile) {}
 
 ControlInterface::~ControlInterface() {
     m_server.reset(); // stops listening before the commands' target goes
@@ -37,14 +34,16 @@ std::unique_ptr<ControlInterface> ControlInterface::claim(bool demo) {
         locked = interface->m_lock.tryLock(kClaimWaitMs);
     }
     if (!locked) {
-        qint64 pid = 0;
-        QString host;
-        QString application;
-        interface->m_lock.getLockInfo(&pid, &host, &application);
+        if (!interface->m_lock.error().isEmpty()) {
+            qCWarning(lcControl).noquote() << "control interface off:" << interface->m_lock.error();
+            return nullptr;
+        }
+        const qint64 pid = interface->m_lock.holderPid();
         qCWarning(lcControl).noquote()
-            << "control interface off:" << interface->m_place.lockFile << "is held by"
-            << (application.isEmpty() ? QStringLiteral("another process") : application)
-            << "with pid" << pid << "(another board of this account runs?)";
+            << "control interface off:" << interface->m_place.lockFile
+            << "is held by another process"
+            << (pid > 0 ? QStringLiteral("(pid %1)").arg(pid) : QString())
+            << "(another board of this account runs?)";
         return nullptr;
     }
     return interface;

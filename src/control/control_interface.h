@@ -2,7 +2,7 @@
 
 #include "control_place.h"
 
-#include <QLockFile>
+#include "held_lock.h"
 
 #include <memory>
 
@@ -33,7 +33,7 @@ private:
     explicit ControlInterface(ControlPlace place);
 
     ControlPlace m_place;
-    QLockFile m_lock;
+    HeldLock m_lock;
     std::unique_ptr<DisplayControl> m_control;
     std::unique_ptr<ControlServer> m_server;
 };

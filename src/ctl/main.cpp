@@ -5,6 +5,7 @@
 #include "control_place.h"
 #include "control_protocol.h"
 #include "ctl_options.h"
+#include "held_lock.h"
 #include "offline_display.h"
 #include "password_input.h"
 #include "pizarra_version.h"
@@ -14,7 +15,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSaveFile>
 #include <QThread>
 
@@ -106,8 +106,7 @@ int main(int argc, char* argv[]) {
 
     // A board that is starting holds the lock before it listens: wait for it to answer. With none
     // running, the lock is taken here so that none starts while the settings are written.
-    QLockFile lock(place.lockFile);
-    lock.setStaleLockTime(0);
+    HeldLock lock(place.lockFile);
     const QDeadlineTimer startWait(kBoardStartWaitMs);
     for (;;) {
         const ctl::Exchange exchange = ctl::askBoard(place, options.request, kCommandWaitMs);
@@ -117,6 +116,8 @@ int main(int argc, char* argv[]) {
             return say(3, QStringLiteral("pizarra-ctl: %1").arg(exchange.error));
         if (lock.tryLock(0))
             break; // no board runs
+        if (!lock.error().isEmpty())
+            return say(3, QStringLiteral("pizarra-ctl: %1").arg(lock.error()));
         if (startWait.hasExpired())
             return say(control::kExitNoBoard,
                        QStringLiteral("pizarra-ctl: a board holds %1 but does not answer on %2")

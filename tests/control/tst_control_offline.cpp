@@ -36,6 +36,9 @@ private slots:
     void serviceUrlProblems();
     void boardNeverReadsAHalfWrittenStore();
     void boardStartingWaitsForTheWrite();
+    void leftLockLocksNobodyOut_data();
+    void leftLockLocksNobodyOut();
+    void clientKilledHoldingTheLock();
 
 private:
     std::unique_ptr<DemoService> m_service;
@@ -277,6 +280,72 @@ void ControlOfflineTest::boardStartingWaitsForTheWrite() {
     QVERIFY(m_display->waitForScreen(QStringLiteral("loteria"), true));
     board.terminate();
     QVERIFY(board.waitForFinished(30'000));
+}
+
+// What a lock file can hold after its writer died at any point of writing it (the lock is the
+// open file's, so none of it holds anyone).
+void ControlOfflineTest::leftLockLocksNobodyOut_data() {
+    QTest::addColumn<QByteArray>("left");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("half a pid") << QByteArray("4");
+    QTest::newRow("a dead process's pid") << QByteArray("999999999\n");
+    // The pid of a live process (this test's own), with an application and a host.
+    QTest::newRow("a live process's pid")
+        << QByteArray::number(QCoreApplication::applicationPid()) + "\npizarra-ctl\nshop\n";
+    QTest::newRow("junk") << QByteArray("\xff\xfe junk", 8);
+}
+
+void ControlOfflineTest::leftLockLocksNobodyOut() {
+    QFETCH(QByteArray, left);
+    const QString folder = m_display->runtimeDir() + QStringLiteral("/pizarra");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner));
+    QFile lock(folder + QStringLiteral("/control.lock"));
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    lock.write(left);
+    lock.close();
+    m_display->store(QStringLiteral("loggedIn2"), true);
+
+    // pizarra-ctl finds no board and writes the settings itself...
+    const CtlRun chosen = m_display->ctl({QStringLiteral("board"), QStringLiteral("loteria")});
+    QVERIFY2(chosen.exitCode == 0, qPrintable(chosen.describe()));
+    QCOMPARE(m_display->stored(QStringLiteral("selectedScreen2")).toString(),
+             QStringLiteral("loteria"));
+    // ...and a board takes the lock and serves.
+    QVERIFY(
+        m_display->startBoard({QStringLiteral("--service-url"), m_service->baseUrl().toString()}));
+    QVERIFY(m_display->waitForScreen(QStringLiteral("loteria"), true));
+    QVERIFY(!m_display->boardOutput().contains("control interface off"));
+}
+
+// pizarra-ctl killed while it holds the lock (a sign-in for the next start whose answer never
+// comes): the lock goes with it.
+void ControlOfflineTest::clientKilledHoldingTheLock() {
+    ScriptedAnswer held;
+    held.held = true;
+    m_service->script("/api/signin", held);
+    QProcess ctl;
+    ctl.setProcessEnvironment(m_display->environment());
+    testsupport::startProgram(ctl, controltest::kCtl,
+                              {QStringLiteral("sign-in"), QStringLiteral("--user"),
+                               QStringLiteral("demo"), QStringLiteral("--service-url"),
+                               m_service->baseUrl().toString()});
+    QVERIFY(ctl.waitForStarted());
+    ctl.write("pizarra2026\n");
+    ctl.closeWriteChannel();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_service->seenRequests().isEmpty(), 30'000);
+    ctl.kill();
+    QVERIFY(ctl.waitForFinished(30'000));
+
+    const CtlRun status = m_display->ctl({QStringLiteral("status")});
+    QCOMPARE(status.exitCode, 4);
+    QVERIFY2(status.err.startsWith(QStringLiteral("pizarra-ctl: no board is running")),
+             qPrintable(status.err));
+    QVERIFY(
+        m_display->startBoard({QStringLiteral("--service-url"), m_service->baseUrl().toString()}));
+    QVERIFY(!m_display->boardOutput().contains("waiting for"));
+    m_service->releaseHeld();
 }
 
 QTEST_GUILESS_MAIN(ControlOfflineTest)
