@@ -41,6 +41,24 @@ private slots:
     void clientKilledHoldingTheLock();
 
 private:
+    // Starts pizarra-ctl's sign-in for the next start against a service that answers only when
+    // the test says so (releaseHeld): it holds the display's lock meanwhile.
+    void signInHeld(QProcess& ctl, const QStringList& extra = {}) {
+        ScriptedAnswer held;
+        held.held = true;
+        held.body = R"({"data":[{"id":"tienda-9"}]})";
+        m_service->script("/api/signin", held);
+        ctl.setProcessEnvironment(m_display->environment());
+        testsupport::startProgram(
+            ctl, controltest::kCtl,
+            QStringList{QStringLiteral("sign-in"), QStringLiteral("--user"), QStringLiteral("demo"),
+                        QStringLiteral("--service-url"), m_service->baseUrl().toString()} +
+                extra);
+        QVERIFY(ctl.waitForStarted());
+        ctl.write("pizarra2026\n");
+        ctl.closeWriteChannel();
+    }
+
     std::unique_ptr<DemoService> m_service;
     std::unique_ptr<ShopDisplay> m_display;
 };
@@ -239,22 +257,8 @@ void ControlOfflineTest::boardNeverReadsAHalfWrittenStore() {
 }
 
 void ControlOfflineTest::boardStartingWaitsForTheWrite() {
-    // A sign-in for the next start whose service answers only when the test says so: it holds
-    // the display's lock meanwhile.
-    ScriptedAnswer held;
-    held.held = true;
-    held.body = R"({"data":[{"id":"tienda-9"}]})";
-    m_service->script("/api/signin", held);
     QProcess ctl;
-    ctl.setProcessEnvironment(m_display->environment());
-    testsupport::startProgram(ctl, controltest::kCtl,
-                              {QStringLiteral("sign-in"), QStringLiteral("--user"),
-                               QStringLiteral("demo"), QStringLiteral("--board"),
-                               QStringLiteral("loteria"), QStringLiteral("--service-url"),
-                               m_service->baseUrl().toString()});
-    QVERIFY(ctl.waitForStarted());
-    ctl.write("pizarra2026\n");
-    ctl.closeWriteChannel();
+    signInHeld(ctl, {QStringLiteral("--board"), QStringLiteral("loteria")});
     QTRY_VERIFY_WITH_TIMEOUT(!m_service->seenRequests().isEmpty(), 30'000);
 
     // A board started now waits for that sign-in before it reads the settings...
@@ -322,18 +326,8 @@ void ControlOfflineTest::leftLockLocksNobodyOut() {
 // pizarra-ctl killed while it holds the lock (a sign-in for the next start whose answer never
 // comes): the lock goes with it.
 void ControlOfflineTest::clientKilledHoldingTheLock() {
-    ScriptedAnswer held;
-    held.held = true;
-    m_service->script("/api/signin", held);
     QProcess ctl;
-    ctl.setProcessEnvironment(m_display->environment());
-    testsupport::startProgram(ctl, controltest::kCtl,
-                              {QStringLiteral("sign-in"), QStringLiteral("--user"),
-                               QStringLiteral("demo"), QStringLiteral("--service-url"),
-                               m_service->baseUrl().toString()});
-    QVERIFY(ctl.waitForStarted());
-    ctl.write("pizarra2026\n");
-    ctl.closeWriteChannel();
+    signInHeld(ctl);
     QTRY_VERIFY_WITH_TIMEOUT(!m_service->seenRequests().isEmpty(), 30'000);
     ctl.kill();
     QVERIFY(ctl.waitForFinished(30'000));
