@@ -117,6 +117,16 @@ void ControlHostileTest::floodDoesNotLockOut() {
         open += socket->state() == QLocalSocket::ConnectedState;
     }
     QVERIFY2(open <= 8, qPrintable(QString::number(open)));
+    // Each drop is the same line: the log holds the first and then counts (once the run is
+    // closed by another line, or its interval has passed), not a line per drop.
+    QVERIFY(goodClientAnswered());
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said = m_display->boardOutput())
+                                 .contains("making room for a newer "
+                                           "client [repeated"),
+                             20'000);
+    const qsizetype lines = said.count("making room");
+    QVERIFY2(lines <= 3, said.constData());
 }
 
 void ControlHostileTest::badRequests_data() {

@@ -4,14 +4,18 @@
 #include "app_root.h"
 #include "fonts.h"
 #include "journal_stream.h"
+#include "repeated_lines.h"
 #include "rotating_log_file.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -52,16 +56,14 @@ RotatingLogFile& logFile() {
     return file;
 }
 
-void writeLine(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    static QMutex mutex;
+// One line, with its time, to stderr (with its journal priority under systemd) and to the file.
+void emitLine(QtMsgType type, const QString& text) {
     // Under systemd the journal reads each line's priority from a "<N>" prefix (so that
     // journalctl -p warning shows the failures only); the log file keeps its plain lines.
     static const bool journal = stderrIsJournal();
-    const QByteArray line = (QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + u' ' +
-                             qFormatLogMessage(type, context, message) + u'\n')
-                                .toUtf8();
+    const QByteArray line =
+        (QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + u' ' + text + u'\n').toUtf8();
     const QByteArray errLine = journal ? journalPrefix(type) + line : line;
-    QMutexLocker lock(&mutex);
     std::fwrite(errLine.constData(), 1, static_cast<size_t>(errLine.size()), stderr);
     static bool reported = false;
     if (!logFile().write(line) && !reported) {
@@ -69,6 +71,56 @@ void writeLine(QtMsgType type, const QMessageLogContext& context, const QString&
         std::fprintf(stderr, "pizarra: cannot write the log file %s\n",
                      qPrintable(logFile().path()));
     }
+}
+
+// Repeats of one line are folded in both places alike (a flood of one message wrote hundreds of
+// megabytes to the journal and rotated the log file's history away).
+struct LogState {
+    QMutex mutex;
+    RepeatedLines repeats;
+    QElapsedTimer clock;
+    QtMsgType lastType = QtInfoMsg;
+};
+
+LogState& logState() {
+    static LogState state;
+    return state;
+}
+
+void writeFolded(LogState& state, QtMsgType type, const QString& text) {
+    if (!state.clock.isValid())
+        state.clock.start();
+    const bool counting = state.repeats.counting();
+    for (const QString& out : state.repeats.take(text, state.clock.elapsed()))
+        emitLine(out == text ? type : state.lastType, out);
+    if (!state.repeats.counting() || counting) {
+        state.lastType = type;
+        return;
+    }
+    state.lastType = type;
+    // A count began: it is written within an interval even if the repeats stop and nothing else
+    // is logged (the handler may run on any thread; the clock runs on the application's).
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        const int interval = int(state.repeats.intervalMs());
+        QMetaObject::invokeMethod(
+            app,
+            [app, interval] {
+                QTimer::singleShot(interval + 50, app, [] {
+                    LogState& s = logState();
+                    QMutexLocker lock(&s.mutex);
+                    if (auto text = s.repeats.due(s.clock.elapsed()))
+                        emitLine(s.lastType, *text);
+                });
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void writeLine(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    LogState& state = logState();
+    const QString text = qFormatLogMessage(type, context, message);
+    QMutexLocker lock(&state.mutex);
+    writeFolded(state, type, text);
 }
 
 } // namespace
