@@ -1,5 +1,6 @@
 #include "animalitos_panels.h"
 #include "asset_paths.h"
+#include "board_caps.h"
 
 namespace pizarra {
 
@@ -17,6 +18,8 @@ AnimalitosPanel carouselPanel(const QString& name, const Json& rows) {
     if (!rows.is_array())
         return panel;
     for (const Json& row : rows) {
+        if (panel.carouselLines.size() == kMaxLinesPerPanel)
+            break;
         if (row.is_string())
             panel.carouselLines.push_back(
                 carouselLine(toQString(row.get_ref<const std::string&>())));
@@ -31,7 +34,7 @@ AnimalitosPanel ordinaryPanel(const QString& name, const Json& rows) {
     if (!rows.is_array() || rows.empty())
         return panel;
     // The last row of an ordinary lottery never becomes a line.
-    for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
+    for (std::size_t i = 0; i + 1 < rows.size() && panel.lines.size() < kMaxLinesPerPanel; ++i) {
         const Json& row = rows[i];
         if (!row.is_string())
             continue;
@@ -48,7 +51,7 @@ std::vector<AnimalitosPanel> buildAnimalitosPanels(const Json& animalitos) {
     std::vector<AnimalitosPanel> panels;
     if (!animalitos.is_object())
         return panels;
-    for (auto it = animalitos.begin(); it != animalitos.end(); ++it) {
+    for (auto it = animalitos.begin(); it != animalitos.end() && panels.size() < kMaxPanels; ++it) {
         const QString name = toQString(it.key());
         if (name == QLatin1String("Carrusel Millonario"))
             panels.push_back(carouselPanel(name, it.value()));

@@ -4,6 +4,9 @@
 // shorter than "Horario" (or not an array) gives empty cells. Nothing here throws.
 #include "loteria_pages.h"
 
+#include "board_caps.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -43,8 +46,9 @@ std::vector<QStringList> linesOf(const QString& name, const Json& table) {
         return lines;
     const Json* first = columnAt(table, isSingleColumnLottery(name) ? 0 : 1);
     const Json* second = table.size() == 2 ? nullptr : columnAt(table, 2);
-    lines.reserve(horario->size());
-    for (std::size_t i = 0; i < horario->size(); ++i) {
+    const std::size_t count = std::min(horario->size(), kMaxLinesPerPanel);
+    lines.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
         QStringList line{cellText((*horario)[i]), cellOf(first, i)};
         if (table.size() != 2)
             line << cellOf(second, i);
@@ -150,7 +154,7 @@ std::vector<PairPage> buildLoteriaPages(const Json& loteria) {
     for (const Json& element : loteria) {
         if (!element.is_object())
             continue;
-        for (auto it = element.begin(); it != element.end(); ++it) {
+        for (auto it = element.begin(); it != element.end() && pages.size() < kMaxPanels; ++it) {
             const QString name = toQString(it.key());
             if (!pending) {
                 pending.emplace(name, &it.value());
@@ -163,6 +167,8 @@ std::vector<PairPage> buildLoteriaPages(const Json& loteria) {
             pending.reset();
         }
     }
+    if (pages.size() > kMaxPanels) // the last pair gave two pages
+        pages.erase(pages.begin() + std::ptrdiff_t(kMaxPanels), pages.end());
     return pages;
 }
 

@@ -20,6 +20,12 @@ struct JsonLimits {
     qsizetype maxBytes = 8 * 1024 * 1024;
     int maxDepth = 64;
     std::size_t maxMembers = 20'000; // per object or array
+    // A text (a value or a member name) longer than this many bytes of UTF-8 is cut there, at a
+    // character's start: no board shows so much in one place (a cell of a fifth of a 4K screen
+    // holds a few hundred characters at the smallest legible size), an address keeps the 2 KB
+    // that browsers take, and one huge text no longer has to be stored and laid out whole (a
+    // 7 MB row took the board to 815 MB).
+    std::size_t maxTextBytes = 2048;
 };
 
 struct JsonAnswer {

@@ -22,7 +22,7 @@ public:
     bool number_integer(number_integer_t val) override { return add(Json(val)); }
     bool number_unsigned(number_unsigned_t val) override { return add(Json(val)); }
     bool number_float(number_float_t val, const string_t&) override { return add(Json(val)); }
-    bool string(string_t& val) override { return add(Json(std::move(val))); }
+    bool string(string_t& val) override { return add(Json(cut(std::move(val)))); }
     bool binary(binary_t&) override { return fail(QStringLiteral("binary values not accepted")); }
 
     bool start_object(std::size_t) override { return open(Json::object()); }
@@ -31,7 +31,7 @@ public:
     bool end_array() override { return close(); }
 
     bool key(string_t& val) override {
-        m_key = std::move(val);
+        m_key = cut(std::move(val));
         return true;
     }
 
@@ -41,6 +41,17 @@ public:
     }
 
 private:
+    // The text cut at most maxTextBytes, never inside a character's UTF-8 sequence.
+    std::string cut(std::string&& text) const {
+        if (text.size() <= m_limits.maxTextBytes)
+            return std::move(text);
+        std::size_t end = m_limits.maxTextBytes;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            --end;
+        text.resize(end);
+        return std::move(text);
+    }
+
     struct Frame {
         Json* value;
         std::size_t members = 0;

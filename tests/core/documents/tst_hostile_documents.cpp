@@ -143,6 +143,72 @@ private slots:
                 buildLoteriaPages(*l.boardPart);
         }
     }
+
+    // Texts longer than a board can show are cut as they are read, at a character's start, names
+    // as well as values; what the control protocol reads is never cut (a password, a screenshot).
+    void longTextsAreCut_data() {
+        QTest::addColumn<std::string>("text");
+        QTest::addColumn<std::size_t>("kept");
+        QTest::newRow("short") << std::string("12r-DELFIN 08:00 AM") << std::size_t(19);
+        QTest::newRow("at the cap") << std::string(2048, 'x') << std::size_t(2048);
+        QTest::newRow("3 MB, twice") << std::string(3'000'000, 'x') << std::size_t(2048);
+        // 'a' then two-byte characters: the cap falls inside one, which is left out whole.
+        std::string accents = "a";
+        for (int i = 0; i < 2000; ++i)
+            accents += "ñ";
+        QTest::newRow("inside a character") << accents << std::size_t(2047);
+    }
+    void longTextsAreCut() {
+        QFETCH(std::string, text);
+        QFETCH(std::size_t, kept);
+        Json document = Json::object();
+        document["animalitos"] = Json::object({{text, Json::array({text, "x"})}});
+        const JsonAnswer answer = readJsonObjectAnswer(QByteArray::fromStdString(document.dump()),
+                                                       "application/json; charset=utf-8");
+        QVERIFY2(answer.value, qPrintable(answer.error));
+        const Json& lotteries = (*answer.value)["animalitos"];
+        const std::string name = lotteries.begin().key();
+        QCOMPARE(name.size(), kept);
+        QCOMPARE(lotteries.begin().value()[0].get<std::string>().size(), kept);
+        QVERIFY(QString::fromUtf8(name.data(), qsizetype(name.size())).toUtf8().size() ==
+                qsizetype(kept)); // still valid UTF-8
+    }
+
+    // A document within the size cap with more lotteries and rows than any day has: the board
+    // takes the first hundred of each, in order.
+    void manyLotteriesAndRows() {
+        Json animalitos = Json::object();
+        Json loteria = Json::array();
+        for (int l = 0; l < 350; ++l) {
+            Json rows = Json::array();
+            Json horario = Json::array();
+            for (int r = 0; r < 1000; ++r) {
+                rows.push_back("12r-DELFIN 08:00 AM");
+                horario.push_back("10:00 AM");
+            }
+            animalitos["Lotto " + std::to_string(l)] = rows;
+            loteria.push_back(Json::object(
+                {{"TRIPLE " + std::to_string(l),
+                  Json::object({{"Horario", horario}, {"A", horario}, {"B", horario}})}}));
+        }
+        animalitos["Carrusel Millonario"] = animalitos["Lotto 0"];
+        const auto panels = buildAnimalitosPanels(animalitos);
+        QCOMPARE(panels.size(), std::size_t(100));
+        QCOMPARE(panels.front().name, QStringLiteral("Lotto 0"));
+        QCOMPARE(panels.back().name, QStringLiteral("Lotto 99"));
+        for (const AnimalitosPanel& panel : panels)
+            QCOMPARE(panel.lines.size(), std::size_t(100));
+        const auto pages = buildLoteriaPages(loteria);
+        QCOMPARE(pages.size(), std::size_t(100));
+        for (const PairPage& page : pages) {
+            QCOMPARE(page.upper.lines.size(), std::size_t(100));
+            QVERIFY(page.lower);
+            QCOMPARE(page.lower->lines.size(), std::size_t(100));
+        }
+        // The carousel is capped as well, even after every other panel.
+        Json carousel = Json::object({{"Carrusel Millonario", animalitos["Lotto 0"]}});
+        QCOMPARE(buildAnimalitosPanels(carousel).front().carouselLines.size(), std::size_t(100));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstHostileDocuments)
