@@ -2,6 +2,7 @@
 // at: a sign-in from afar opens the board chooser on the sign-in screen on top, as a sign-in on
 // that screen does, and the chooser then works as ever.
 
+#include "board_state.h"
 #include "display_control.h"
 #include "support_app.h"
 
@@ -115,7 +116,10 @@ void DisplayControlTest::signInOverABoardPushesASignInScreen() {
 // everything on the stack, a sign-in screen over the board it covers or in place of another one.
 // (Each board pushed over the last one used to keep running beneath it, timers and fetches too.)
 void DisplayControlTest::mixedCommandsLeaveOneBoard() {
-    AppHarness app(unhurriedSignIn());
+    // No tick fires by itself: every fetch at the end is one the test asked for.
+    pizarra::Periods periods = unhurriedSignIn();
+    periods.refreshMs = periods.advertisingMs = periods.alternationMs = 3'600'000;
+    AppHarness app(periods);
     QVERIFY(app.launchAnimalitos());
     DisplayControl control(*app.root(), *app.window(), QStringLiteral("tienda-prueba"));
     const QStringList boards{QStringLiteral("main"), QStringLiteral("loteria"),
@@ -152,11 +156,12 @@ void DisplayControlTest::mixedCommandsLeaveOneBoard() {
     QTRY_COMPARE(app.topScreen(), QStringLiteral("Animalitos"));
     QTRY_COMPARE(app.depth(), 1);
     QTRY_COMPARE(AppHarness::boardsUnder(app.window()->contentItem()).size(), 1);
-    // One board listens for a fetch, and one fetch goes out for it.
-    QTRY_VERIFY(app.requestsTo("GET", "/resultados/").size() > 0);
-    app.service().clearSeenRequests();
+    BoardState* board = AppHarness::boardsUnder(app.window()->contentItem()).constFirst();
+    QTRY_VERIFY(board->firstFetchEnded());
+    // One board listens for a fetch, and one fetch is made and recorded for it.
+    QSignalSpy recorded(app.root(), &AppRoot::fetchRecorded);
     QCOMPARE(app.root()->fetchNow(), 1);
-    QTRY_COMPARE(app.requestsTo("GET", "/resultados/").size(), 1);
+    QTRY_COMPARE(recorded.size(), 1);
 }
 
 QTEST_MAIN(DisplayControlTest)

@@ -52,6 +52,14 @@ private slots:
         QProcess board;
         board.setProcessEnvironment(env);
         board.setWorkingDirectory(device.path());
+        // To a file, not a pipe: the wait below runs no event loop, and a board that nobody
+        // reads from must never block on its output.
+        const QString errFile = device.path(QStringLiteral("board.err"));
+        board.setStandardErrorFile(errFile);
+        const auto said = [&errFile] {
+            QFile file(errFile);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
         board.start(e2e::kPizarra, arguments);
         QVERIFY(board.waitForStarted(30'000));
         const auto stopBoard = qScopeGuard([&board] {
@@ -62,14 +70,15 @@ private slots:
         // Its first frame is on the screen: the board runs.
         bool ready = false;
         const QDeadlineTimer deadline(120'000);
-        while (!ready && !deadline.hasExpired() && board.state() == QProcess::Running)
+        while (!ready && !deadline.hasExpired() && !board.waitForFinished(0))
             ready = notify.receive() == "READY=1";
-        QVERIFY2(ready, board.readAllStandardError().constData());
+        QVERIFY2(ready, (QByteArray("exit ") + QByteArray::number(board.exitCode()) + ": " + said())
+                            .constData());
 
         xvfb.kill();
         QVERIFY(xvfb.waitForFinished(30'000));
         QVERIFY(board.waitForFinished(60'000));
-        const QByteArray err = board.readAllStandardError();
+        const QByteArray err = said();
         QCOMPARE(board.exitStatus(), QProcess::NormalExit);
         QVERIFY2(board.exitCode() == 75, err.constData());
         QVERIFY2(err.contains("critical: the display went away under the board"), err.constData());
