@@ -3,9 +3,11 @@
 // crash, uncaught exception or broken invariant below aborts, which the fuzzer reports.
 #include "animalitos_panels.h"
 #include "answer_text.h"
+#include "board_caps.h"
 #include "loteria_pages.h"
 #include "results_document.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -58,8 +60,12 @@ void runAnimalitos(const Json& animalitos) {
     std::size_t shown = 0;
     for (auto it = animalitos.begin(); it != animalitos.end(); ++it)
         shown += isHiddenLottery(it.key()) ? 0 : 1;
-    check(panels.size() == shown, "one panel per shown lottery");
+    check(panels.size() == std::min(shown, kMaxPanels),
+          "one panel per shown lottery, up to the cap");
     for (const AnimalitosPanel& panel : panels) {
+        check(panel.lines.size() <= kMaxLinesPerPanel &&
+                  panel.carouselLines.size() <= kMaxLinesPerPanel,
+              "at most the cap of lines in a panel");
         for (const ResultLine& line : panel.lines)
             ordinaryTimeText(line.hora);
         for (const CarouselLine& line : panel.carouselLines)
@@ -72,9 +78,12 @@ void runLoteria(const Json& loteria) {
     std::size_t entries = 0;
     for (const Json& element : loteria)
         entries += element.is_object() ? element.size() : 0;
-    check(pages.size() >= entries / 2 && pages.size() <= entries, "pages pair the entries");
+    check(pages.size() >= std::min(entries / 2, kMaxPanels) &&
+              pages.size() <= std::min(entries, kMaxPanels),
+          "pages pair the entries, up to the cap");
     for (const PairPage& page : pages) {
         check(page.upper.headers.size() <= 3, "at most three headers");
+        check(page.upper.lines.size() <= kMaxLinesPerPanel, "at most the cap of lines in a panel");
         for (const QStringList& line : page.upper.lines)
             check(line.size() == 2 || line.size() == 3, "two or three cells per line");
     }
@@ -88,7 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray contentType(kContentTypes[data[0] % kContentTypeCount]);
     const QByteArray body(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
 
-    const JsonAnswer answer = readJsonObjectAnswer(body, contentType);
+    JsonLimits limits; // as the results feed reads
+    limits.maxTextBytes = kMaxBoardTextBytes;
+    const JsonAnswer answer = readJsonObjectAnswer(body, contentType, limits);
     check(answer.value.has_value() == answer.error.isEmpty(), "a value or an error, not both");
     if (!answer.value)
         return 0;

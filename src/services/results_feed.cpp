@@ -52,7 +52,9 @@ void ResultsFeed::fetchData() {
             settle(FetchOutcome::Status, r.status, elapsedMs);
             return;
         }
-        const JsonAnswer answer = readJsonObjectAnswer(r.body, r.contentType);
+        JsonLimits limits;
+        limits.maxTextBytes = kMaxBoardTextBytes;
+        const JsonAnswer answer = readJsonObjectAnswer(r.body, r.contentType, limits);
         if (!answer.value) {
             qCWarning(lcFeed).noquote() << "fetch" << sequence << "unreadable:" << answer.error;
             settle(FetchOutcome::Unreadable, r.status, elapsedMs);

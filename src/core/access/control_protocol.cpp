@@ -48,7 +48,6 @@ std::optional<Json> objectOf(const QByteArray& line, qsizetype maxBytes, QString
     limits.maxBytes = maxBytes;
     limits.maxDepth = 4;
     limits.maxMembers = 16;
-    limits.maxTextBytes = std::size_t(maxBytes); // a password is taken whole, never cut
     JsonAnswer parsed = parseJsonGuarded(text, limits);
     if (!parsed.value) {
         *error = parsed.error;
@@ -187,7 +186,6 @@ std::optional<Answer> parseAnswer(const QByteArray& line, QString* error) {
     limits.maxBytes = kMaxAnswerBytes;
     limits.maxDepth = 16;
     limits.maxMembers = 1000;
-    limits.maxTextBytes = std::size_t(kMaxAnswerBytes); // a screenshot travels as one text
     std::optional<Json> object;
     if (line.size() > kMaxAnswerBytes) {
         *error = QStringLiteral("the answer is longer than %1 bytes").arg(kMaxAnswerBytes);

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <limits>
 #include <optional>
 
 namespace pizarra {
@@ -21,12 +22,15 @@ struct JsonLimits {
     int maxDepth = 64;
     std::size_t maxMembers = 20'000; // per object or array
     // A text (a value or a member name) longer than this many bytes of UTF-8 is cut there, at a
-    // character's start: no board shows so much in one place (a cell of a fifth of a 4K screen
-    // holds a few hundred characters at the smallest legible size), an address keeps the 2 KB
-    // that browsers take, and one huge text no longer has to be stored and laid out whole (a
-    // 7 MB row took the board to 815 MB).
-    std::size_t maxTextBytes = 2048;
+    // character's start; by default none is.
+    std::size_t maxTextBytes = std::numeric_limits<std::size_t>::max();
 };
+
+// The longest text a results document brings to a board: no board shows so much in one place
+// (a cell of a fifth of a 4K screen holds a few hundred characters at the smallest legible size),
+// an address keeps the 2 KB that browsers take, and one huge text is no longer stored and laid
+// out whole (a 7 MB row took the board to 549 MB).
+inline constexpr std::size_t kMaxBoardTextBytes = 2048;
 
 struct JsonAnswer {
     std::optional<Json> value; // set on success

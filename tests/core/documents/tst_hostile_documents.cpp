@@ -144,8 +144,9 @@ private slots:
         }
     }
 
-    // Texts longer than a board can show are cut as they are read, at a character's start, names
-    // as well as values; what the control protocol reads is never cut (a password, a screenshot).
+    // Texts of a results document longer than a board can show are cut as they are read, at a
+    // character's start, names as well as values; other answers (a service's refusal, the control
+    // protocol's screenshot) are read whole.
     void longTextsAreCut_data() {
         QTest::addColumn<std::string>("text");
         QTest::addColumn<std::size_t>("kept");
@@ -163,9 +164,15 @@ private slots:
         QFETCH(std::size_t, kept);
         Json document = Json::object();
         document["animalitos"] = Json::object({{text, Json::array({text, "x"})}});
-        const JsonAnswer answer = readJsonObjectAnswer(QByteArray::fromStdString(document.dump()),
-                                                       "application/json; charset=utf-8");
+        const QByteArray body = QByteArray::fromStdString(document.dump());
+        JsonLimits board;
+        board.maxTextBytes = kMaxBoardTextBytes;
+        const JsonAnswer answer =
+            readJsonObjectAnswer(body, "application/json; charset=utf-8", board);
         QVERIFY2(answer.value, qPrintable(answer.error));
+        const JsonAnswer whole = readJsonObjectAnswer(body, "application/json; charset=utf-8");
+        QVERIFY(whole.value);
+        QCOMPARE((*whole.value)["animalitos"].begin().key().size(), text.size());
         const Json& lotteries = (*answer.value)["animalitos"];
         const std::string name = lotteries.begin().key();
         QCOMPARE(name.size(), kept);
