@@ -25,19 +25,31 @@ private slots:
         QVERIFY(device.isValid());
 
         // An X server of this test's own that the test process never connects to: it outlives
-        // the board only as long as the test says.
+        // the board only as long as the test says. Its display number is far above the ones the
+        // other X tests' servers take (each the lowest free one): when this server is killed,
+        // the number it frees must not go to a server starting beside it before the board has
+        // looked for its display (the board found that other server there, and took its loss
+        // for a plain failure, or connected to a server that then went away).
         QProcess xvfb;
-        xvfb.start(QStringLiteral(PIZARRA_XVFB),
-                   {"-displayfd", "1", "-screen", "0", "1280x720x24", "-nolisten", "tcp"});
-        QVERIFY(xvfb.waitForStarted(30'000));
         const auto stopX = qScopeGuard([&xvfb] {
             xvfb.kill();
             xvfb.waitForFinished(10'000);
         });
-        while (!xvfb.canReadLine() && xvfb.waitForReadyRead(30'000)) {
+        QByteArray display;
+        for (int attempt = 0; attempt < 20 && display.isEmpty(); ++attempt) {
+            const qint64 number = 500 + (QCoreApplication::applicationPid() * 31 + attempt) % 9000;
+            xvfb.start(QStringLiteral(PIZARRA_XVFB),
+                       {QStringLiteral(":%1").arg(number), "-displayfd", "1", "-screen", "0",
+                        "1280x720x24", "-nolisten", "tcp"});
+            QVERIFY(xvfb.waitForStarted(30'000));
+            // The number comes back once the server listens; a taken one ends it at once.
+            while (!xvfb.canReadLine() && xvfb.waitForReadyRead(30'000)) {
+            }
+            display = xvfb.readLine().trimmed();
+            if (display.isEmpty())
+                xvfb.waitForFinished(10'000);
         }
-        const QByteArray display = xvfb.readLine().trimmed();
-        QVERIFY2(!display.isEmpty(), "Xvfb gave no display number");
+        QVERIFY2(!display.isEmpty(), "Xvfb found no free display number");
 
         const QString socketPath = device.path(QStringLiteral("notify"));
         const testsupport::NotifySocket notify(socketPath);
@@ -80,7 +92,9 @@ private slots:
         QVERIFY(board.waitForFinished(60'000));
         const QByteArray err = said();
         QCOMPARE(board.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(board.exitCode() == 75, err.constData());
+        QVERIFY2(
+            board.exitCode() == 75,
+            (QByteArray("exit ") + QByteArray::number(board.exitCode()) + ": " + err).constData());
         QVERIFY2(err.contains("critical: the display went away under the board"), err.constData());
         QFile log(device.path(QStringLiteral("data/Pizarra/pizarra-demo/pizarra.log")));
         QVERIFY(log.open(QIODevice::ReadOnly));
