@@ -22,8 +22,8 @@ void shutDown(int socket) {
 
 } // namespace
 
-HeaderDeadline::HeaderDeadline(std::chrono::milliseconds limit)
-    : m_limit(limit), m_thread([this] { run(); }) {}
+HeaderDeadline::HeaderDeadline(std::chrono::milliseconds limit, std::size_t room)
+    : m_limit(limit), m_room(room), m_thread([this] { run(); }) {}
 
 HeaderDeadline::~HeaderDeadline() {
     {
@@ -38,8 +38,26 @@ void HeaderDeadline::opened(const void* connection, int socket) {
     {
         const std::lock_guard lock(m_mutex);
         m_watches[connection] = {socket, std::chrono::steady_clock::now(), true};
+        makeRoom();
     }
     m_wake.notify_all();
+}
+
+void HeaderDeadline::makeRoom() {
+    const auto open = std::count_if(m_watches.begin(), m_watches.end(),
+                                    [](const auto& w) { return w.second.socket >= 0; });
+    if (std::size_t(open) <= m_room)
+        return;
+    Watch* oldest = nullptr;
+    for (auto& [connection, watch] : m_watches) {
+        if (watch.waiting && watch.socket >= 0 && (!oldest || watch.since < oldest->since))
+            oldest = &watch;
+    }
+    if (!oldest)
+        return; // every open connection is being answered
+    shutDown(oldest->socket);
+    oldest->socket = -1;
+    ++m_cut;
 }
 
 void HeaderDeadline::requestIn(const void* connection) {

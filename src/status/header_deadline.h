@@ -14,9 +14,14 @@ namespace pizarra {
 // the limit. The server is told of each connection (opened, request in, request answered,
 // closed) from its own thread; a thread of this class shuts down overdue sockets, which the
 // server then closes as if the peer had gone.
+//
+// It also keeps room for new connections: once more than `room` are open, each new one cuts the
+// oldest that is still waiting for its request. Slow peers from many addresses (each under the
+// per-address cap) would otherwise fill every slot, and a scraper's connection would wait behind
+// them; a peer that sends its request at once is never the oldest waiting for long.
 class HeaderDeadline {
 public:
-    explicit HeaderDeadline(std::chrono::milliseconds limit);
+    HeaderDeadline(std::chrono::milliseconds limit, std::size_t room);
     ~HeaderDeadline();
 
     HeaderDeadline(const HeaderDeadline&) = delete;
@@ -31,7 +36,7 @@ public:
     // Called before the server closes the socket, so that it is never shut down once reused.
     void closed(const void* connection);
 
-    // Sockets shut down so far for being too slow.
+    // Sockets shut down so far for being too slow (or the oldest unfinished when full).
     unsigned long cut() const;
 
 private:
@@ -42,7 +47,10 @@ private:
     };
     void run();
 
+    void makeRoom(); // with the lock held
+
     const std::chrono::milliseconds m_limit;
+    const std::size_t m_room;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::unordered_map<const void*, Watch> m_watches;

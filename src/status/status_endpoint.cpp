@@ -31,6 +31,10 @@ constexpr std::size_t kConnectionMemory = 16 * 1024;
 // browser and an agent, with room to spare. One address cannot take the endpoint from others.
 constexpr unsigned kConnections = 256;
 constexpr unsigned kConnectionsPerAddress = 16;
+// Slots kept free for new connections: past kConnections - kSpareConnections open, each new one
+// cuts the oldest still waiting for its request (HeaderDeadline), so the server never stops
+// accepting and a scraper's request, sent at once, is read.
+constexpr unsigned kSpareConnections = 16;
 // A connection that sends nothing for this long is closed; one whose request is not all in
 // after this long is cut, however it trickles in.
 constexpr unsigned kIdleSeconds = 10;
@@ -139,7 +143,7 @@ struct EndpointCallbacks {
 
 StatusEndpoint::StatusEndpoint(StatusPages& pages, QByteArray token)
     : m_pages(pages), m_token(std::move(token)),
-      m_deadline(std::make_unique<HeaderDeadline>(kRequestTime)),
+      m_deadline(std::make_unique<HeaderDeadline>(kRequestTime, kConnections - kSpareConnections)),
       m_pictureWorker([this] { drawPictures(); }) {}
 
 StatusEndpoint::~StatusEndpoint() {

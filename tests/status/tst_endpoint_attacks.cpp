@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include <functional>
+
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -59,6 +61,33 @@ double megabytes(qint64 bytes) {
     return double(bytes) / (1024.0 * 1024.0);
 }
 
+// Runs step every period on a thread of its own until it goes; what step touches is looked at
+// under mutex().
+class Trickle {
+public:
+    Trickle(std::chrono::milliseconds period, std::function<void()> step)
+        : m_thread([this, period, step = std::move(step)] {
+              std::unique_lock lock(m_mutex);
+              while (!m_wake.wait_for(lock, period, [this] { return m_stop; }))
+                  step();
+          }) {}
+    ~Trickle() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    std::mutex& mutex() { return m_mutex; }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::thread m_thread; // last: started once the rest is there
+};
+
 } // namespace
 
 class TstEndpointAttacks : public QObject {
@@ -67,6 +96,7 @@ private slots:
     void initTestCase() { raiseOpenFileLimit(); }
     void headerFloodKeepsMemoryBounded();
     void slowConnectionsLeaveScrapesAnswered();
+    void slowPeersFromManyAddresses();
     void bearerSchemeInAnyCase();
     void pipelinedRequestsAnswered();
 };
@@ -193,31 +223,18 @@ void TstEndpointAttacks::slowConnectionsLeaveScrapesAnswered() {
     QCOMPARE(int(opened), kSlow);
 
     // One more byte on each every two seconds, less than the idle limit, until told to stop.
-    std::mutex mutex; // the peers are the trickle's while it runs: looked at under this
-    std::condition_variable wake;
-    bool stop = false;
+    // The peers are the trickle's while it runs: looked at under its lock.
+    Trickle trickle(std::chrono::seconds(2), [&] {
+        for (auto& peer : slow) {
+            if (!peer->closedByServer())
+                peer->send("x");
+        }
+    });
     const auto stillOpen = [&] {
-        const std::lock_guard lock(mutex);
+        const std::lock_guard lock(trickle.mutex());
         return int(
             std::count_if(slow.begin(), slow.end(), [](auto& p) { return !p->closedByServer(); }));
     };
-    std::thread trickle([&] {
-        std::unique_lock lock(mutex);
-        while (!wake.wait_for(lock, std::chrono::seconds(2), [&] { return stop; })) {
-            for (auto& peer : slow) {
-                if (!peer->closedByServer())
-                    peer->send("x");
-            }
-        }
-    });
-    const auto stopTrickle = qScopeGuard([&] {
-        {
-            const std::lock_guard lock(mutex);
-            stop = true;
-        }
-        wake.notify_all();
-        trickle.join();
-    });
 
     // Scrapes from 127.0.0.1 meanwhile: each answered (the deadline is only "at all").
     QList<qint64> latencies;
@@ -243,6 +260,70 @@ void TstEndpointAttacks::slowConnectionsLeaveScrapesAnswered() {
     QTRY_COMPARE_WITH_TIMEOUT(stillOpen(), 0, 120'000);
     qInfo("slow connections: all cut %lld ms after the scrapes", cutting.elapsed());
     QCOMPARE(get(port, "/status").status, 200);
+    QVERIFY(board.running());
+}
+
+// A thousand slow connections from two hundred addresses (five each, under the per-address cap),
+// each reconnecting as soon as it is cut: together they would hold every slot of the server, and
+// a scraper's connection waited behind them (no scrape answered in two minutes). The server
+// keeps room: each new connection past the room cuts the oldest one still waiting for its
+// request, so the scraper's, whose request comes at once, is read and answered.
+void TstEndpointAttacks::slowPeersFromManyAddresses() {
+    Device device;
+    const quint16 port = freePort();
+    QVERIFY(port);
+    RunningBoard board(device, boardArguments(port));
+    QVERIFY2(board.waitFor([&] { return get(port, "/metrics").status == 200; }),
+             qPrintable(board.err()));
+
+    constexpr int kSlow = 1000;
+    constexpr int kAddresses = 200;
+    const auto address = [](int i) {
+        return "127.0.1." + std::to_string(1 + i % kAddresses); // all of 127/8 is this machine
+    };
+    const auto connectSlow = [&](int i) {
+        auto peer = std::make_unique<RawPeer>(address(i).c_str(), port);
+        if (peer->ok())
+            peer->send("GET /metrics HTTP/1.1\r\nHost: board\r\nX-Slow: ");
+        return peer;
+    };
+    std::vector<std::unique_ptr<RawPeer>> slow;
+    for (int i = 0; i < kSlow; ++i)
+        slow.push_back(connectSlow(i));
+
+    // A byte on each every second; a peer that was cut comes back at once.
+    long reconnects = 0;
+    Trickle trickle(std::chrono::seconds(1), [&] {
+        for (int i = 0; i < kSlow; ++i) {
+            if (slow[i]->closedByServer() || !slow[i]->ok()) {
+                slow[i] = connectSlow(i);
+                ++reconnects;
+            } else {
+                slow[i]->send("x");
+            }
+        }
+    });
+    const auto reconnected = [&] {
+        const std::lock_guard lock(trickle.mutex());
+        return reconnects;
+    };
+    // Scrapes from 127.0.0.1 meanwhile, each once the slow peers have come back another two
+    // hundred times (the server full of them and cutting): every one answered.
+    QList<qint64> latencies;
+    for (int i = 0; i < 10; ++i) {
+        QTRY_VERIFY_WITH_TIMEOUT(reconnected() >= 200 * (i + 1), 120'000);
+        QElapsedTimer timer;
+        timer.start();
+        const Answer a = get(port, "/metrics");
+        latencies << timer.elapsed();
+        QCOMPARE(a.status, 200);
+    }
+    QString figures;
+    for (const qint64 ms : latencies)
+        figures += QStringLiteral(" %1").arg(ms);
+    const long made = reconnected();
+    qInfo("slow peers: %d from %d addresses, %ld reconnections; scrapes answered in (ms):%s", kSlow,
+          kAddresses, made, qPrintable(figures));
     QVERIFY(board.running());
 }
 
