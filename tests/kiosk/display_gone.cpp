@@ -56,6 +56,8 @@ private slots:
         QVERIFY2(notify.isValid(), strerror(errno));
         QProcessEnvironment env = device.environment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // The platform's reason when it cannot connect, in the board's stderr.
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.qpa.xcb.warning=true"));
         env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(display));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         env.insert(QStringLiteral("NOTIFY_SOCKET"), socketPath);
@@ -84,7 +86,10 @@ private slots:
         const QDeadlineTimer deadline(120'000);
         while (!ready && !deadline.hasExpired() && !board.waitForFinished(0))
             ready = notify.receive() == "READY=1";
-        QVERIFY2(ready, (QByteArray("exit ") + QByteArray::number(board.exitCode()) + ": " + said())
+        // Should it not come up, the X server's own words and state say why.
+        QVERIFY2(ready, (QByteArray("board exit ") + QByteArray::number(board.exitCode()) + ": " +
+                         said() + "\nXvfb " + (xvfb.waitForFinished(0) ? "ended" : "running") +
+                         ": " + xvfb.readAllStandardError())
                             .constData());
 
         xvfb.kill();
