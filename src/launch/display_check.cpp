@@ -31,14 +31,18 @@ StartMode chooseStartMode(const DisplayFacts& facts) {
 
 namespace {
 
-bool xDisplayOpens() {
+// The open connection when the display opens, null when it does not.
+std::shared_ptr<void> openXDisplay() {
 #ifdef PIZARRA_HAVE_XCB
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool opened = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return opened;
+    if (xcb_connection_has_error(connection) != 0) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    return std::shared_ptr<void>(
+        connection, [](void* c) { xcb_disconnect(static_cast<xcb_connection_t*>(c)); });
 #else
-    return true; // nothing to try it with: Qt will
+    return std::make_shared<int>(0); // nothing to try it with: Qt will
 #endif
 }
 
@@ -69,14 +73,16 @@ DisplayProbe probeDisplay() {
     const bool xcb = platform.isEmpty() || platform.startsWith(u"xcb");
     const bool wayland = platform.isEmpty() || platform.startsWith(u"wayland");
     if (!xcb && !wayland)
-        return {true, {}};
+        return {true, {}, {}};
 
     const QString x = qEnvironmentVariable("DISPLAY");
     const QString w = qEnvironmentVariable("WAYLAND_DISPLAY");
-    if (xcb && !x.isEmpty() && xDisplayOpens())
-        return {true, {}};
+    if (xcb && !x.isEmpty()) {
+        if (std::shared_ptr<void> connection = openXDisplay())
+            return {true, {}, std::move(connection)};
+    }
     if (wayland && !w.isEmpty() && waylandDisplayOpens(w))
-        return {true, {}};
+        return {true, {}, {}};
 
     QStringList why;
     if (xcb && !x.isEmpty())
@@ -88,13 +94,13 @@ DisplayProbe probeDisplay() {
                 : xcb          ? QStringLiteral("DISPLAY is not set")
                                : QStringLiteral("WAYLAND_DISPLAY is not set"));
     }
-    return {false, why.join(QStringLiteral(", "))};
+    return {false, why.join(QStringLiteral(", ")), {}};
 }
 
 #else
 
 DisplayProbe probeDisplay() {
-    return {true, {}};
+    return {true, {}, {}};
 }
 
 #endif

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace pizarra {
 
 // Exit status of a full-screen board that found no display to show on: "try again later"
@@ -30,6 +32,12 @@ StartMode chooseStartMode(const DisplayFacts& facts);
 struct DisplayProbe {
     bool reachable = false;
     QString why;
+    // The X connection that found the display reachable, open until this goes (or is reset).
+    // An X server with no other client resets itself when its last client leaves, and refuses
+    // connections meanwhile: a probe that closed at once left a bare X server (a kiosk started
+    // by xinit, a test's Xvfb) resetting just as the platform connected, and the board ended
+    // unable to connect. Held until the application's own connection is made.
+    std::shared_ptr<void> connection;
 };
 
 DisplayProbe probeDisplay();

@@ -117,7 +117,7 @@ int main(int argc, char* argv[]) {
     }
 
     // Without a display a plain run still does its job visibly: offscreen, then a screenshot.
-    const pizarra::DisplayProbe display = pizarra::probeDisplay();
+    pizarra::DisplayProbe display = pizarra::probeDisplay();
     const pizarra::StartMode mode = pizarra::chooseStartMode(
         {options.fullscreen, !options.screenshotFile.isEmpty(), display.reachable});
     if (mode == pizarra::StartMode::NoDisplay)
@@ -136,6 +136,7 @@ int main(int argc, char* argv[]) {
 
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QGuiApplication app(argc, argv);
+    display.connection.reset(); // the platform's own connection is there now
     pizarra::quitOnTerminationSignals(app);
     nameApplication(options.demo);
     pizarra::installLogFile();
