@@ -74,7 +74,8 @@ private:
 class PositionLog : public QObject {
     Q_OBJECT
 public:
-    explicit PositionLog(QQuickItem* view) : QObject(view), m_view(view) {
+    // Not the view's child: a log on the test's stack is never deleted by its parent.
+    explicit PositionLog(QQuickItem* view) : m_view(view) {
         connect(view, SIGNAL(contentXChanged()), this, SLOT(record()));
     }
     // True when no position stepped back against the way from 'from' to 'to'.
