@@ -13,10 +13,10 @@ namespace pizarra {
 
 // One result line of an ordinary animal-lottery panel.
 struct ResultLine {
-    QString hora;    // time text as derived from the row (suffixes still in)
-    QString numero;  // drawn number, or "-" when pending
-    QString nombre;  // animal name (trailing blank kept), or "" when pending
-    QString imagen;  // asset path of the picture
+    QString hora;   // time text as derived from the row (suffixes still in)
+    QString numero; // drawn number, or "-" when pending
+    QString nombre; // animal name (trailing blank kept), or "" when pending
+    QString imagen; // asset path of the picture
     bool operator==(const ResultLine&) const = default;
 };
 
@@ -32,8 +32,8 @@ struct AnimalitosPanel {
     enum class Kind { Ordinary, Carousel };
     Kind kind = Kind::Ordinary;
     QString name;
-    QString headerImage; // panel header image (ordinary) or the carousel header image
-    std::vector<ResultLine> lines;           // ordinary panels
+    QString headerImage;           // panel header image (ordinary) or the carousel header image
+    std::vector<ResultLine> lines; // ordinary panels
     std::vector<CarouselLine> carouselLines; // the carousel panel
     bool operator==(const AnimalitosPanel&) const = default;
 };
@@ -67,9 +67,9 @@ QString asciiLetters(const QString& field);
 QString asciiDigits(const QString& field);
 
 // Look rules that depend on names.
-bool isCompactLottery(const QString& lottery);   // "Condor", "Fruta Millonaria", "Tropigana"
-double nameFontDivisor(const QString& lottery);  // H / 40 for "Chance Animalitos", else H / 30
-QString thirdTitle(const QString& lottery);      // "Fruta" or "Animal"
-bool isSmallAnimalName(const QString& nombre);   // "HIPOPÓTAMO" or "GUANABANA", exactly
+bool isCompactLottery(const QString& lottery);  // "Condor", "Fruta Millonaria", "Tropigana"
+double nameFontDivisor(const QString& lottery); // H / 40 for "Chance Animalitos", else H / 30
+QString thirdTitle(const QString& lottery);     // "Fruta" or "Animal"
+bool isSmallAnimalName(const QString& nombre);  // "HIPOPÓTAMO" or "GUANABANA", exactly
 
 } // namespace pizarra

@@ -13,11 +13,11 @@ namespace pizarra {
 // One result panel of a pair page.
 struct LoteriaPanel {
     QString name;
-    int logo = 0;               // logo number of the page's upper lottery
-    double titleDivisor = 50;   // title font size = H / titleDivisor
-    double logoWidthDivisor = 30; // logo width = W / logoWidthDivisor
-    bool singleColumn = false;  // "EL TERMINALITO" or "ÑAPA GANA"
-    QStringList headers;        // "Hora", then the column names by column count
+    int logo = 0;                   // logo number of the page's upper lottery
+    double titleDivisor = 50;       // title font size = H / titleDivisor
+    double logoWidthDivisor = 30;   // logo width = W / logoWidthDivisor
+    bool singleColumn = false;      // "EL TERMINALITO" or "ÑAPA GANA"
+    QStringList headers;            // "Hora", then the column names by column count
     std::vector<QStringList> lines; // one per "Horario" entry: 2 or 3 cell texts
     bool operator==(const LoteriaPanel&) const = default;
 };
