@@ -55,8 +55,14 @@ void HeaderDeadline::makeRoom() {
     }
     if (!oldest)
         return; // every open connection is being answered
-    shutDown(oldest->socket);
-    oldest->socket = -1;
+    cutOff(*oldest);
+}
+
+void HeaderDeadline::cutOff(Watch& watch) {
+    // Shut down, not closed: the socket stays the server's until it closes it, and it cannot be
+    // closed while this lock is held (closed() waits for it).
+    shutDown(watch.socket);
+    watch.socket = -1;
     ++m_cut;
 }
 
@@ -102,11 +108,7 @@ void HeaderDeadline::run() {
         const auto now = std::chrono::steady_clock::now();
         for (auto& [connection, watch] : m_watches) {
             if (watch.waiting && watch.socket >= 0 && now - watch.since >= m_limit) {
-                // Shut down, not closed: the socket stays the server's until it closes it, and
-                // it cannot be closed while this lock is held (closed() waits for it).
-                shutDown(watch.socket);
-                watch.socket = -1;
-                ++m_cut;
+                cutOff(watch);
             }
         }
     }

@@ -47,7 +47,9 @@ private:
     };
     void run();
 
-    void makeRoom(); // with the lock held
+    // With the lock held.
+    void makeRoom();
+    void cutOff(Watch& watch);
 
     const std::chrono::milliseconds m_limit;
     const std::size_t m_room;

@@ -90,14 +90,12 @@ LogState& logState() {
 void writeFolded(LogState& state, QtMsgType type, const QString& text) {
     if (!state.clock.isValid())
         state.clock.start();
-    const bool counting = state.repeats.counting();
+    const bool wasCounting = state.repeats.counting();
     for (const QString& out : state.repeats.take(text, state.clock.elapsed()))
         emitLine(out == text ? type : state.lastType, out);
-    if (!state.repeats.counting() || counting) {
-        state.lastType = type;
-        return;
-    }
     state.lastType = type;
+    if (wasCounting || !state.repeats.counting())
+        return;
     // A count began: it is written within an interval even if the repeats stop and nothing else
     // is logged (the handler may run on any thread; the clock runs on the application's).
     if (QCoreApplication* app = QCoreApplication::instance()) {
